@@ -1,0 +1,9 @@
+#include "framework/OvFont.h"
+
+namespace OvFont {
+
+bool Initialize() { return true; }
+void Finalize() {}
+
+
+}  // namespace OvFont

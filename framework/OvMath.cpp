@@ -1,0 +1,9 @@
+#include "framework/OvMath.h"
+
+namespace OvMath {
+
+bool Initialize() { return true; }
+void Finalize() {}
+
+
+}  // namespace OvMath
