@@ -1,6 +1,7 @@
-// The font table. It stays allocated from start-up to the end of the run;
-// the fonts are released by Finalize, after the device (they hold nothing of
-// it).
+// The font table. It lives from start-up to shut-down: Finalize releases the
+// fonts (after the device, which they hold nothing of) and frees the table,
+// so the module is not ready again and every later call does nothing; a new
+// start-up makes the table again with the count set by then.
 #include "framework/OvFont.h"
 
 #include <cstring>
@@ -47,6 +48,9 @@ bool Initialize() {
 void Finalize() {
     if (!ready) return;
     for (unsigned i = 0; i < slotCount; ++i) Release((int)i);
+    delete[] fonts;
+    fonts = nullptr;
+    ready = false;
 }
 
 void Create(unsigned slot, const LOGFONTA* description) {
