@@ -44,6 +44,12 @@ void Note(const std::string& line) {
     if (g_journalOn) JournalStore().push_back(line);
 }
 
+// The line is only built while the journal records.
+#define NOTE(line)                   \
+    do {                             \
+        if (g_journalOn) Note(line); \
+    } while (0)
+
 uint32_t FloatBits(float f) {
     uint32_t u;
     std::memcpy(&u, &f, 4);
@@ -308,7 +314,7 @@ public:
     }
 
     void Destroy() {
-        Note("Device.Release");
+        NOTE("Device.Release");
         UnbindTextures();
         host::VideoRelease();
         delete this;
@@ -388,7 +394,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow
     if (!device) return D3DERR_INVALIDCALL;
     *device = nullptr;
     const char* site = AttemptSite(type, flags);
-    Note("CreateDevice " + std::to_string(AttemptNumber(site)));
+    NOTE("CreateDevice " + std::to_string(AttemptNumber(site)));
     if (adapter != D3DADAPTER_DEFAULT || !pp) return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL && type != D3DDEVTYPE_REF) return D3DERR_INVALIDCALL;
     if (!IsWindow(focusWindow)) return D3DERR_INVALIDCALL;
@@ -430,7 +436,7 @@ ULONG IDirect3DDevice8::Release() {
 
 HRESULT IDirect3DDevice8::TestCooperativeLevel() {
     SoftDevice* d = Dev(this);
-    Note("TestCooperativeLevel");
+    NOTE("TestCooperativeLevel");
     d->CheckLoss(false);
     if (!d->lost) return D3D_OK;
     return d->lossOngoing ? D3DERR_DEVICELOST : D3DERR_DEVICENOTRESET;
@@ -438,7 +444,7 @@ HRESULT IDirect3DDevice8::TestCooperativeLevel() {
 
 HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* pp) {
     SoftDevice* d = Dev(this);
-    Note("Reset");
+    NOTE("Reset");
     if (!pp) return D3DERR_INVALIDCALL;
     d->CheckLoss(false);
     if (d->lost && d->lossOngoing) return D3DERR_DEVICELOST;
@@ -463,7 +469,7 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* pp) {
 
 HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
     SoftDevice* d = Dev(this);
-    Note("Present");
+    NOTE("Present");
     d->CheckLoss(true);
     if (d->lost) return D3DERR_DEVICELOST;
     if (host::Fault("Present")) return D3DERR_DRIVERINTERNALERROR;
@@ -473,7 +479,7 @@ HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, HWND, const RGNDATA*
 
 HRESULT IDirect3DDevice8::BeginScene() {
     SoftDevice* d = Dev(this);
-    Note("BeginScene");
+    NOTE("BeginScene");
     if (d->inScene) return D3DERR_INVALIDCALL;
     if (host::Fault("BeginScene")) return D3DERR_INVALIDCALL;
     d->inScene = true;
@@ -482,7 +488,7 @@ HRESULT IDirect3DDevice8::BeginScene() {
 
 HRESULT IDirect3DDevice8::EndScene() {
     SoftDevice* d = Dev(this);
-    Note("EndScene");
+    NOTE("EndScene");
     if (!d->inScene) return D3DERR_INVALIDCALL;
     d->inScene = false;
     return D3D_OK;
@@ -490,7 +496,7 @@ HRESULT IDirect3DDevice8::EndScene() {
 
 HRESULT IDirect3DDevice8::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c, float z, DWORD) {
     SoftDevice* d = Dev(this);
-    Note("Clear " + Hex(flags) + " " + Hex(c));
+    NOTE("Clear " + Hex(flags) + " " + Hex(c));
     if (count > 0 && !rects) return D3DERR_INVALIDCALL;
     if (flags & ~(DWORD)(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) return D3DERR_INVALIDCALL;
     Target& tg = d->target;
@@ -537,7 +543,7 @@ HRESULT IDirect3DDevice8::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
 
 HRESULT IDirect3DDevice8::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     SoftDevice* d = Dev(this);
-    Note("SetRenderState " + StateText(RenderStateName(state), state) + " " + std::to_string(value));
+    NOTE("SetRenderState " + StateText(RenderStateName(state), state) + " " + std::to_string(value));
     if (state == 0 || state >= kRenderStates) return D3DERR_INVALIDCALL;
     d->rs[state] = value;
     return D3D_OK;
@@ -552,7 +558,7 @@ HRESULT IDirect3DDevice8::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value)
 
 HRESULT IDirect3DDevice8::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     SoftDevice* d = Dev(this);
-    Note("SetTextureStageState " + std::to_string(stage) + " " + StateText(StageStateName(type), type) + " " +
+    NOTE("SetTextureStageState " + std::to_string(stage) + " " + StateText(StageStateName(type), type) + " " +
          std::to_string(value));
     if (stage >= kStages || type == 0 || type >= kStageStates) return D3DERR_INVALIDCALL;
     d->ts[stage][type] = value;
@@ -568,7 +574,7 @@ HRESULT IDirect3DDevice8::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
 
 HRESULT IDirect3DDevice8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
     SoftDevice* d = Dev(this);
-    Note(state == D3DTS_VIEW         ? "SetTransform VIEW"
+    NOTE(state == D3DTS_VIEW         ? "SetTransform VIEW"
          : state == D3DTS_PROJECTION ? "SetTransform PROJECTION"
                                      : "SetTransform " + std::to_string(state));
     if (!ValidTransform(state) || !matrix) return D3DERR_INVALIDCALL;
@@ -587,7 +593,7 @@ HRESULT IDirect3DDevice8::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* m
 HRESULT IDirect3DDevice8::SetViewport(const D3DVIEWPORT8* vp) {
     SoftDevice* d = Dev(this);
     if (!vp) return D3DERR_INVALIDCALL;
-    Note("SetViewport " + std::to_string(vp->X) + " " + std::to_string(vp->Y) + " " + std::to_string(vp->Width) +
+    NOTE("SetViewport " + std::to_string(vp->X) + " " + std::to_string(vp->Y) + " " + std::to_string(vp->Width) +
          " " + std::to_string(vp->Height));
     // A viewport must lie within the render target.
     if ((uint64_t)vp->X + vp->Width > (uint64_t)d->target.width ||
@@ -606,7 +612,7 @@ HRESULT IDirect3DDevice8::GetViewport(D3DVIEWPORT8* vp) {
 
 HRESULT IDirect3DDevice8::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
     SoftDevice* d = Dev(this);
-    Note("SetTexture " + std::to_string(stage) + (texture ? " texture" : " null"));
+    NOTE("SetTexture " + std::to_string(stage) + (texture ? " texture" : " null"));
     if (stage >= kStages) return D3DERR_INVALIDCALL;
     SoftTexture* t = texture ? Soft(texture) : nullptr;
     if (t) t->AddRef();
@@ -617,14 +623,14 @@ HRESULT IDirect3DDevice8::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture
 
 HRESULT IDirect3DDevice8::SetVertexShader(DWORD handle) {
     SoftDevice* d = Dev(this);
-    Note("SetVertexShader " + Hex(handle));
+    NOTE("SetVertexShader " + Hex(handle));
     d->vertexShader = handle;
     return D3D_OK;
 }
 
 HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride) {
     SoftDevice* d = Dev(this);
-    Note("DrawPrimitiveUP " + std::to_string(type) + " " + std::to_string(count));
+    NOTE("DrawPrimitiveUP " + std::to_string(type) + " " + std::to_string(count));
     if (!d->inScene || !vertices) return D3DERR_INVALIDCALL;
     UINT size = VertexSize(d->vertexShader);
     if (size == 0 || stride < size || count > (1u << 20)) return D3DERR_INVALIDCALL;
@@ -645,7 +651,7 @@ HRESULT IDirect3DDevice8::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, con
 
 HRESULT IDirect3DDevice8::SetPaletteEntries(UINT number, const PALETTEENTRY* entries) {
     SoftDevice* d = Dev(this);
-    Note("SetPaletteEntries " + std::to_string(number));
+    NOTE("SetPaletteEntries " + std::to_string(number));
     if (!entries || number > 0xFFFF) return D3DERR_INVALIDCALL;
     std::array<PALETTEENTRY, 256>& p = d->palettes[number];
     std::memcpy(p.data(), entries, sizeof(PALETTEENTRY) * 256);

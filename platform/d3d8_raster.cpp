@@ -45,6 +45,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/d3d8_internal.h"
 
 namespace d3d8soft {
@@ -87,6 +91,43 @@ inline uint32_t AddSatRgb(uint32_t a, uint32_t b) {
     return 0xFF000000u | rb | g;
 }
 inline uint32_t Ch(uint32_t p, int shift) { return (p >> shift) & 0xFF; }
+
+#if defined(__SSE2__)
+// Four pixels at a time, each channel in a 16-bit lane, with exactly the
+// arithmetic of Mul8 and AddSatRgb above (products below 65536, the sum
+// saturated by the pack).
+inline __m128i Div255(__m128i t) {
+    t = _mm_add_epi16(t, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+// Per pixel alpha in every lane of its channels: lanes of pixels 0, 1 (lo)
+// and 2, 3 (hi).
+inline void AlphaLanes(__m128i s, __m128i* lo, __m128i* hi) {
+    __m128i a = _mm_srli_epi32(s, 24);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    *lo = _mm_unpacklo_epi32(a, a);
+    *hi = _mm_unpackhi_epi32(a, a);
+}
+inline __m128i AlphaBlend4(__m128i s, __m128i d) {
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    __m128i aLo, aHi;
+    AlphaLanes(s, &aLo, &aHi);
+    __m128i lo = _mm_add_epi16(Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), aLo)),
+                               Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, aLo))));
+    __m128i hi = _mm_add_epi16(Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), aHi)),
+                               Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, aHi))));
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32((int)0xFF000000u));
+}
+// Channel by channel product with one colour, given as 16-bit lanes of two
+// pixels.
+inline __m128i Modulate4(__m128i t, __m128i c16) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i lo = Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), c16));
+    __m128i hi = Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), c16));
+    return _mm_packus_epi16(lo, hi);
+}
+inline __m128i Lanes16(uint32_t c) { return _mm_unpacklo_epi8(_mm_set1_epi32((int)c), _mm_setzero_si128()); }
+#endif
 
 // ---------------------------------------------------------------- vertex layout
 struct Layout {
@@ -397,7 +438,30 @@ uint32_t BlendOne(const Pipe& p, uint32_t s, uint32_t d) {
 
 template <int K>
 void BlendSpanT(uint32_t* dst, const uint32_t* src, int n, const Pipe& p) {
-    for (int i = 0; i < n; ++i) dst[i] = BlendT<K>(src[i], dst[i], p);
+    int i = 0;
+#if defined(__SSE2__)
+    if constexpr (K == kAlpha) {
+        const __m128i full = _mm_set1_epi32((int)0xFF000000u);
+        for (; i + 4 <= n; i += 4) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i a = _mm_and_si128(s, full);
+            int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(a, full));
+            if (opaque == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);
+                continue;
+            }
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) == 0xFFFF) continue;
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), AlphaBlend4(s, d));
+        }
+    } else if constexpr (K == kOpaque) {
+        const __m128i full = _mm_set1_epi32((int)0xFF000000u);
+        for (; i + 4 <= n; i += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), full));
+    }
+#endif
+    for (; i < n; ++i) dst[i] = BlendT<K>(src[i], dst[i], p);
 }
 
 template <int K>
@@ -412,7 +476,18 @@ void BlendConstT(uint32_t* dst, uint32_t s, int n, const Pipe& p) {
             return;
         }
         uint32_t term = MulAll(s, a), inv = 255 - a;
-        for (int i = 0; i < n; ++i) dst[i] = AddSatRgb(term, MulAll(dst[i], inv));
+        int i = 0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128(), inv16 = _mm_set1_epi16((short)inv), term16 = Lanes16(term);
+        const __m128i full = _mm_set1_epi32((int)0xFF000000u);
+        for (; i + 4 <= n; i += 4) {
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+            __m128i lo = _mm_add_epi16(term16, Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inv16)));
+            __m128i hi = _mm_add_epi16(term16, Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inv16)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_or_si128(_mm_packus_epi16(lo, hi), full));
+        }
+#endif
+        for (; i < n; ++i) dst[i] = AddSatRgb(term, MulAll(dst[i], inv));
     } else {
         for (int i = 0; i < n; ++i) dst[i] = BlendT<K>(s, dst[i], p);
     }
@@ -531,24 +606,48 @@ bool TryQuad(Target& tg, const Pipe& p, Scratch& sc, const RVert* v) {
     double t0 = (double)v[0].v * p.th, t3 = (double)v[3].v * p.th;
     double dt = (t3 - t0) / (y3 - y0);
     sc.columns.resize((size_t)n);
-    bool contiguous = true;
-    for (int i = 0; i < n; ++i) {
-        int c = TexelIndex(s0 + ((double)(px0 + i) - x0) * ds, p.tw, p.addrU, EdgeBackward(ds, 0));
-        sc.columns[(size_t)i] = c;
-        if (c < 0 || (i > 0 && c != sc.columns[(size_t)i - 1] + 1)) contiguous = false;
+    bool contiguous = true, uniform = true;
+    if (ds == 1.0 && p.addrU == D3DTADDRESS_WRAP && std::fabs(s0) < 1e9) {
+        // One texel per pixel: every coordinate is the first plus a whole
+        // number, exactly, so the columns simply count on (and wrap).
+        int c = TexelIndex(s0 + ((double)px0 - x0), p.tw, p.addrU, false);
+        for (int i = 0; i < n; ++i) {
+            sc.columns[(size_t)i] = c;
+            if (i > 0 && c == 0) contiguous = false;
+            if (++c == p.tw) c = 0;
+        }
+        uniform = n == 1;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            int c = TexelIndex(s0 + ((double)(px0 + i) - x0) * ds, p.tw, p.addrU, EdgeBackward(ds, 0));
+            sc.columns[(size_t)i] = c;
+            if (c < 0 || (i > 0 && c != sc.columns[(size_t)i - 1] + 1)) contiguous = false;
+            if (c != sc.columns[0]) uniform = false;
+        }
     }
     const int32_t* cols = sc.columns.data();
     sc.source.resize((size_t)n);
     uint32_t* src = sc.source.data();
+    bool rowStep = dt == 1.0 && p.addrV == D3DTADDRESS_WRAP && std::fabs(t0) < 1e9;
+    int row = rowStep ? TexelIndex(t0 + ((double)py0 - y0), p.th, p.addrV, false) : 0;
     for (int py = py0; py < py1; ++py) {
         uint32_t* dst = tg.colour + (size_t)py * tg.width + px0;
-        int row = TexelIndex(t0 + ((double)py - y0) * dt, p.th, p.addrV, EdgeBackward(0, dt));
+        if (py > py0 && rowStep && ++row == p.th) row = 0;
+        if (!rowStep) row = TexelIndex(t0 + ((double)py - y0) * dt, p.th, p.addrV, EdgeBackward(0, dt));
         if (row < 0) {
             uint32_t s = Combine(p, p.border, colour);
             BlendConst(dst, s, n, p);
             continue;
         }
         const uint32_t* texRow = p.tex + (size_t)row * (size_t)p.tw;
+        if (uniform) {
+            // One texel across the row (a stretched texel, as fades draw).
+            uint32_t texel = cols[0] < 0 ? p.border : texRow[cols[0]];
+            BlendConst(dst, kind == kSrcTexel ? texel : kind == kSrcModulate ? Modulate(texel, colour)
+                                                                             : Combine(p, texel, colour),
+                       n, p);
+            continue;
+        }
         if (kind == kSrcTexel && contiguous) {
             BlendSpan(dst, texRow + cols[0], n, p);
             continue;
@@ -557,9 +656,20 @@ bool TryQuad(Target& tg, const Pipe& p, Scratch& sc, const RVert* v) {
             case kSrcTexel:
                 for (int i = 0; i < n; ++i) src[i] = cols[i] < 0 ? p.border : texRow[cols[i]];
                 break;
-            case kSrcModulate:
-                for (int i = 0; i < n; ++i) src[i] = Modulate(cols[i] < 0 ? p.border : texRow[cols[i]], colour);
+            case kSrcModulate: {
+                int i = 0;
+                if (contiguous) {
+#if defined(__SSE2__)
+                    const __m128i c16 = Lanes16(colour);
+                    const uint32_t* from = texRow + cols[0];
+                    for (; i + 4 <= n; i += 4)
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(src + i),
+                                         Modulate4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)), c16));
+#endif
+                }
+                for (; i < n; ++i) src[i] = Modulate(cols[i] < 0 ? p.border : texRow[cols[i]], colour);
                 break;
+            }
             default:
                 for (int i = 0; i < n; ++i) src[i] = Combine(p, cols[i] < 0 ? p.border : texRow[cols[i]], colour);
                 break;
