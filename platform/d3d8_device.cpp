@@ -350,6 +350,18 @@ int AttemptNumber(const char* site) { return site[12] == '.' ? site[13] - '0' : 
 
 }  // namespace
 
+ScreenRect Letterbox(int outW, int outH, int width, int height) {
+    if (outW <= 0 || outH <= 0 || width <= 0 || height <= 0) return ScreenRect{0, 0, width, height};
+    ScreenRect r{0, 0, outW, outH};
+    if ((int64_t)outW * height <= (int64_t)outH * width)
+        r.height = (int)((int64_t)outW * height / width);
+    else
+        r.width = (int)((int64_t)outH * width / height);
+    r.x = (outW - r.width) / 2;
+    r.y = (outH - r.height) / 2;
+    return r;
+}
+
 void ResetForTests() {
     g_journalOn = false;
     JournalStore().clear();

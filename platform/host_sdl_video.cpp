@@ -5,6 +5,7 @@
 // that loses the focus takes the display from the device.
 #include <SDL.h>
 
+#include "platform/d3d8_internal.h"
 #include "platform/host_video.h"
 #include "platform/sdl_host.h"
 
@@ -85,17 +86,9 @@ void VideoPresent(const uint32_t* pixels, int width, int height, bool fullScreen
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0) return;
     SDL_Rect dst{0, 0, width, height};
-    if (fullScreen && outW > 0 && outH > 0) {
-        // The largest picture of the frame's aspect that fits, centred.
-        if ((int64_t)outW * height <= (int64_t)outH * width) {
-            dst.w = outW;
-            dst.h = (int)((int64_t)outW * height / width);
-        } else {
-            dst.h = outH;
-            dst.w = (int)((int64_t)outH * width / height);
-        }
-        dst.x = (outW - dst.w) / 2;
-        dst.y = (outH - dst.h) / 2;
+    if (fullScreen) {
+        d3d8soft::ScreenRect fit = d3d8soft::Letterbox(outW, outH, width, height);
+        dst = SDL_Rect{fit.x, fit.y, fit.width, fit.height};
     }
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);

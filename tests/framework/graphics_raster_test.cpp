@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/d3d8_internal.h"
 #include "tests/framework/graphics_support.h"
 
 using gfxtest::BareDevice;
@@ -381,6 +382,26 @@ TEST(Device, WindowModeBackBufferIsTheClientArea) {
     EXPECT_EQ(200, f.width);
     EXPECT_EQ(150, f.height);
     EXPECT_FALSE(f.fullScreen);
+}
+
+// Full screen keeps the frame's aspect: the largest fitting picture,
+// centred between black bars.
+TEST(Device, FullScreenLetterbox) {
+    struct Case {
+        int outW, outH;
+        d3d8soft::ScreenRect expected;
+    };
+    const Case cases[] = {
+        {1280, 800, {107, 0, 1066, 800}}, {1024, 768, {0, 0, 1024, 768}}, {800, 800, {0, 100, 800, 600}},
+        {640, 480, {0, 0, 640, 480}},     {1920, 1080, {240, 0, 1440, 1080}}, {0, 0, {0, 0, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        d3d8soft::ScreenRect r = d3d8soft::Letterbox(c.outW, c.outH, 640, 480);
+        EXPECT_EQ(c.expected.x, r.x) << c.outW << "x" << c.outH;
+        EXPECT_EQ(c.expected.y, r.y) << c.outW << "x" << c.outH;
+        EXPECT_EQ(c.expected.width, r.width) << c.outW << "x" << c.outH;
+        EXPECT_EQ(c.expected.height, r.height) << c.outW << "x" << c.outH;
+    }
 }
 
 TEST(Device, ViewportStaysInsideTheBackBuffer) {
