@@ -21,5 +21,7 @@ bool ClassHeldElsewhere(const char* className);
 HWND ForeignWindow();
 // Claims the class for this program when its window is created.
 void ClaimClass(const char* className);
+// Gives the class back when the window is gone.
+void ReleaseClass();
 
 }  // namespace platform

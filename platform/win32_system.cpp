@@ -47,13 +47,30 @@ namespace platform {
 
 void ResetSystem() { sys() = SystemState(); }
 
+namespace {
+// The class this program's window holds, and its lock.
+std::string g_claimedClass;
+int g_classLock = -1;
+}  // namespace
+
 bool ClassHeldElsewhere(const char* className) {
+    if (g_classLock >= 0 && g_claimedClass == className) return false;
     return host::NamedLockHeldElsewhere(LockName("class", className));
 }
 
 void ClaimClass(const char* className) {
+    ReleaseClass();
     int handle = -1;
-    host::AcquireNamedLock(LockName("class", className), &handle);
+    if (host::AcquireNamedLock(LockName("class", className), &handle)) {
+        g_claimedClass = className;
+        g_classLock = handle;
+    }
+}
+
+void ReleaseClass() {
+    if (g_classLock >= 0) host::ReleaseNamedLock(g_classLock);
+    g_classLock = -1;
+    g_claimedClass.clear();
 }
 
 HWND ForeignWindow() {

@@ -157,6 +157,7 @@ void ResetWindowManager() {
         host::DestroyWindow();
         delete m.window;
     }
+    platform::ReleaseClass();
     m.~WindowManager();
     new (&m) WindowManager();
 }
@@ -218,6 +219,7 @@ BOOL DestroyWindow(HWND hwnd) {
     CallProc(hwnd, WM_DESTROY, 0, 0);
     hwnd->alive = false;
     host::DestroyWindow();
+    platform::ReleaseClass();
     // Messages still queued for it are dropped, as for any destroyed window.
     std::deque<MSG> kept;
     for (const MSG& msg : m.queue)

@@ -29,7 +29,6 @@ trap cleanup EXIT
 # Starts Xvfb on a free display number (its own choice) and exports DISPLAY.
 start_xvfb() {
     local size=${1:-1024x768x24}
-    exec 5<> >(:)
     local fifo="$WORK/displayfd"
     mkfifo "$fifo"
     Xvfb -displayfd 6 -screen 0 "$size" -nolisten tcp 6>"$fifo" >/dev/null 2>&1 &
