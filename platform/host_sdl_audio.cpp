@@ -64,7 +64,7 @@ bool OpenAudio() {
     if (sdlhost::Start(SDL_INIT_AUDIO) && OpenDevice()) return true;
     // No usable device: SDL's dummy output consumes audio at the real rate.
     if (SDL_WasInit(SDL_INIT_AUDIO)) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
     if (sdlhost::Start(SDL_INIT_AUDIO) && OpenDevice()) return true;
     g_silentRunning = true;
     g_silent = std::thread(SilentLoop);

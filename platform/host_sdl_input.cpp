@@ -185,11 +185,13 @@ bool OpenDevice(int index, OpenPad* out) {
         for (int a = 0; a < axes; ++a) {
             d.axisMask |= 1u << a;
             p.sdlAxis[a] = a;
+            // Where the axis rests: as SDL first saw it, else (not for the
+            // stick's X and Y, which always rest centred) where it is now.
             Sint16 rest = 0;
-            if (SDL_JoystickGetAxisInitialState(p.joystick, a, &rest)) {
-                if (rest <= -16384) p.fold[a] = kRestsLow;
-                if (rest >= 16384) p.fold[a] = kRestsHigh;
-            }
+            if (!SDL_JoystickGetAxisInitialState(p.joystick, a, &rest) || (rest > -16384 && rest < 16384))
+                rest = a >= 2 ? SDL_JoystickGetAxis(p.joystick, a) : 0;
+            if (rest <= -16384) p.fold[a] = kRestsLow;
+            if (rest >= 16384) p.fold[a] = kRestsHigh;
         }
         int hats = SDL_JoystickNumHats(p.joystick);
         d.povs = hats < 0 ? 0 : hats > host::kPadPovs ? host::kPadPovs : hats;
@@ -288,6 +290,9 @@ void CursorPosition(int* x, int* y) {
 
 std::vector<PadDescription> AttachedPads() {
     std::vector<PadDescription> out;
+    // SDL would drop pad input while its window lacks the keyboard focus;
+    // the foreground rule is this platform's own, so SDL reports always.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (!sdlhost::Start(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER)) return out;
     if (!g_listening) {
         sdlhost::AddEventListener(OnEvent);
