@@ -3,6 +3,9 @@
 // holds for every read made while Turn() is t or more, until a later setting
 // takes over. In a frame loop the update of frame n (n = 1, 2, ...) reads at
 // turn n. headless::Reset() clears everything.
+//
+// These are the devices the framework samples each frame; key messages
+// scheduled with headless::ScheduleEvent reach only the window procedure.
 #pragma once
 
 #include <initializer_list>

@@ -394,6 +394,30 @@ TEST(MusicPlay, LoopRepeatsWithoutAGapUntilStopped) {
     });
 }
 
+TEST(MusicPlay, SlotWithoutItsOwnAudioPathPlaysAtFullVolumeOnTheDefaultPath) {
+    harness::Run run;
+    run.WriteFile("bin/se/tone.wav", soundfiles::Constant(44100, 4000));
+    run.Start([&] {
+        // The first slot's path cannot be made; start-up does not look.
+        headless::FailAt("DirectMusic.CreateStandardAudioPath");
+        ASSERT_TRUE(OvMusic::Initialize());
+        ASSERT_TRUE(OvMusic::CreateFromFile(0, "bin/se/tone.wav"));
+        ASSERT_TRUE(OvMusic::CreateFromFile(1, "bin/se/tone.wav"));
+        OvMusic::SetVolume(0, -2000);  // ignored: no path to set
+        OvMusic::SetVolume(1, -2000);
+        OvMusic::Play(0, false, true);
+        headless::ClearAudioCapture();
+        Frame();
+        for (int v : Left()) ASSERT_EQ(4000, v);
+        OvMusic::Stop(0);
+        OvMusic::Play(1, false, true);
+        headless::ClearAudioCapture();
+        Frame();
+        for (int v : Left()) ASSERT_EQ(400, v);
+        OvMusic::Finalize();
+    });
+}
+
 TEST(MusicPlay, EmptyAndOutOfRangeSlotsDoNothing) {
     harness::Run run;
     WithMusic(run, [&] {
