@@ -11,6 +11,8 @@ void ResetWindowManager();
 void ResetSystem();
 // True between the window's activation and its deactivation.
 bool AppActive();
+// How often the application has stopped being the active one.
+unsigned Deactivations();
 // The window's client area in screen pixels.
 bool ClientRectOnScreen(HWND hwnd, int* x, int* y, int* width, int* height);
 // The live main window, or null.

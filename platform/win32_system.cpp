@@ -8,6 +8,7 @@
 
 #include "platform/com_classes.h"
 #include "platform/host.h"
+#include "platform/host_input.h"
 #include "platform/win32.h"
 #include "platform/win32_internal.h"
 
@@ -322,7 +323,7 @@ BOOL CloseHandle(HANDLE handle) {
 
 DWORD GetLastError() { return sys().lastError; }
 
-UINT joyGetNumDevs() { return 16; }
+UINT joyGetNumDevs() { return host::JoystickSlots(); }
 
 // ---------------------------------------------------------------- COM
 HRESULT CoInitialize(LPVOID) {

@@ -36,6 +36,7 @@ struct WindowManager {
     int quitCode = 0;
     int cursorCount = 0;
     bool appActive = false;
+    unsigned deactivations = 0;
 };
 
 WindowManager& wm() {
@@ -100,6 +101,7 @@ void SetActiveApp(bool active) {
     WindowManager& m = wm();
     if (m.appActive == active) return;
     m.appActive = active;
+    if (!active) ++m.deactivations;
     Post(WM_ACTIVATEAPP, active ? 1 : 0, 0);
 }
 
@@ -163,6 +165,7 @@ void ResetWindowManager() {
 }
 
 bool AppActive() { return wm().appActive; }
+unsigned Deactivations() { return wm().deactivations; }
 
 bool ClientRectOnScreen(HWND hwnd, int* x, int* y, int* width, int* height) {
     if (!IsWindow(hwnd)) return false;
@@ -231,6 +234,7 @@ BOOL DestroyWindow(HWND hwnd) {
     static OvWindowObject* graveyard = nullptr;
     delete graveyard;
     graveyard = hwnd;
+    if (m.appActive) ++m.deactivations;
     m.appActive = false;
     return TRUE;
 }

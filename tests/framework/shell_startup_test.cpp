@@ -86,6 +86,10 @@ TEST_F(ShellTest, ExecutableFolderBecomesTheCurrentDirectory) {
         headless::SetExecutablePath(c.exe);
         headless::FailAt("SetCurrentDirectory", 1, 1000);  // keep the test in its folder
         testhooks::ResetHooks();
+        testhooks::init = [] {
+            Ov::SetBootLog(false);  // the current directory is not the scratch folder here
+            return true;
+        };
         ::testing::internal::CaptureStdout();
         RunShell();
         ::testing::internal::GetCapturedStdout();
