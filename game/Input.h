@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/dinput8.h"
+
 struct OvJoystickState;
 
 namespace Game {
@@ -15,15 +17,14 @@ struct KeyGroup {
     uint8_t keys[4];
 };
 
-constexpr KeyGroup UpKeys = {3, {0xC8, 0x11, 0x17}};           // Up, W, I
-constexpr KeyGroup DownKeys = {3, {0xD0, 0x1F, 0x25}};         // Down, S, K
-constexpr KeyGroup LeftKeys = {3, {0xCB, 0x1E, 0x24}};         // Left, A, J
-constexpr KeyGroup RightKeys = {3, {0xCD, 0x20, 0x26}};        // Right, D, L
-constexpr KeyGroup ConfirmKeys = {4, {0x1C, 0x39, 0x2C, 0x18}}; // Return, Space, Z, O
-constexpr KeyGroup BackKeys = {3, {0x01, 0x2D, 0x19}};         // Escape, X, P
-constexpr KeyGroup LookLeftKeys = {2, {0x02, 0x33}};           // 1, comma
-constexpr KeyGroup LookRightKeys = {2, {0x03, 0x34}};          // 2, period
-constexpr int EscapeKey = 0x01;
+constexpr KeyGroup UpKeys = {3, {DIK_UP, DIK_W, DIK_I}};
+constexpr KeyGroup DownKeys = {3, {DIK_DOWN, DIK_S, DIK_K}};
+constexpr KeyGroup LeftKeys = {3, {DIK_LEFT, DIK_A, DIK_J}};
+constexpr KeyGroup RightKeys = {3, {DIK_RIGHT, DIK_D, DIK_L}};
+constexpr KeyGroup ConfirmKeys = {4, {DIK_RETURN, DIK_SPACE, DIK_Z, DIK_O}};
+constexpr KeyGroup BackKeys = {3, {DIK_ESCAPE, DIK_X, DIK_P}};
+constexpr KeyGroup LookLeftKeys = {2, {DIK_1, DIK_COMMA}};
+constexpr KeyGroup LookRightKeys = {2, {DIK_2, DIK_PERIOD}};
 
 // An axis counts as pushed at this value or beyond, in either direction.
 constexpr int PadAxisThreshold = 21118;

@@ -24,7 +24,7 @@ int Title() {
     UpdatePress(&titleRight, IsGroupDown(RightKeys) || (pad && AxisPushedRight(joy.x)));
     UpdatePress(&titleLeft, IsGroupDown(LeftKeys) || (pad && AxisPushedLeft(joy.x)));
     UpdatePress(&titleConfirm, IsGroupDown(ConfirmKeys) || (pad && IsButtonDown(joy.button, moveButton)));
-    UpdatePress(&titleEscape, OvInput::IsKeyDown(EscapeKey));
+    UpdatePress(&titleEscape, OvInput::IsKeyDown(DIK_ESCAPE));
 
     OvRect src(0, 0, 640, 480), dst(0, 0, 640, 480);
     OvSprite::Draw(TextureSlot::TitlePicture, &src, &dst, 0xFFFFFFFF);
