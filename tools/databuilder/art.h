@@ -41,6 +41,18 @@ extern const Col kNavy;
 TextStyle Label(const Col& fill, float outline);
 }  // namespace look
 
+// Shared pieces.
+// A coin seen at a turn: squash 1 faces the viewer, near 0 edge-on.
+// colour 0 yellow, 1 red, 2 blue.
+void DrawCoin(Canvas& cv, float cx, float cy, float r, float squash, int colour);
+// The item of a world (1 to 9), centred, about 2r across.
+void DrawItem(Canvas& cv, int world, float cx, float cy, float r);
+TextStyle BoldLabel(const Col& fill, float outline, float bold = 0.6f);
+// Digits drawn in the cells of a grid of the inventory (id#0 to id#9; id#10,
+// when there is one, gets the separator "/").
+void DrawDigitRow(Canvas& cv, const ImageEntry& img, const std::string& grid, const TextStyle& st, float size,
+                  int inset);
+
 // Per-image generators (art_*.cpp).
 void DrawPlayerSheet(Canvas& cv, const ImageEntry& img);
 void DrawTurnip(Canvas& cv, float cx, float cy, float r, float angleDeg, int face);

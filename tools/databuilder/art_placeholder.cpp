@@ -16,15 +16,6 @@ void Placeholder(Canvas& cv, const ImageEntry& img) {
 }
 }  // namespace
 
-void DrawPlayerSheet(Canvas& cv, const ImageEntry& img) { Placeholder(cv, img); }
-void DrawCommandPanels(Canvas& cv, const ImageEntry& img) { Placeholder(cv, img); }
-void DrawReadyPanel(Canvas& cv, const ImageEntry& img) { Placeholder(cv, img); }
-void DrawHud(Canvas& cv, const ImageEntry& img) { Placeholder(cv, img); }
-void DrawPauseMenu(Canvas& cv, const ImageEntry& img) { Placeholder(cv, img); }
-void DrawTiles(Canvas& cv, const ImageEntry& img) { Placeholder(cv, img); }
-void DrawDeviceCells(Canvas& cv, const ImageEntry& img) { Placeholder(cv, img); }
-void DrawCoinsAndItems(Canvas& cv, const ImageEntry& img) { Placeholder(cv, img); }
-void DrawMovingObjects(Canvas& cv, const ImageEntry& img) { Placeholder(cv, img); }
 void DrawWorldBackground(Canvas& cv, int, int x0, int y0, int w, int h, bool) { FillRect(cv, x0, y0, w, h, Hex(0x80C0F0)); }
 void DrawStageSelectPages(Canvas& cv, const ImageEntry& img) { FillRect(cv, 0, 0, img.width, img.height, Hex(0x80C0F0)); }
 void DrawStageSelectSheet(Canvas& cv, const ImageEntry& img) { Placeholder(cv, img); }

@@ -473,7 +473,15 @@ TextInk DrawText(Canvas& cv, FontId font, float size, const std::string& text, f
                  const TextStyle& st) {
     int pad = static_cast<int>(std::ceil(std::max({st.outlineWidth, st.outline2Width, 0.0f}))) + 4 +
               static_cast<int>(std::ceil(std::max(std::fabs(st.shadowDx), std::fabs(st.shadowDy))));
-    Mask m = RenderMask(font, size, text, st.tracking, pad);
+    Mask m = RenderMask(font, size, text, st.tracking, pad + static_cast<int>(std::ceil(st.bold)));
+    if (st.bold > 0) {
+        m = Dilate(m, st.bold);
+        int b = static_cast<int>(std::ceil(st.bold));
+        m.ix0 -= b;
+        m.iy0 -= b;
+        m.ix1 += b;
+        m.iy1 += b;
+    }
     float inkW = static_cast<float>(m.ix1 - m.ix0), inkH = static_cast<float>(m.iy1 - m.iy0);
     float left = align == Align::Left ? x : align == Align::Centre ? x - inkW / 2 : x - inkW;
     int ox = static_cast<int>(std::lround(left)) - m.ix0;
@@ -492,7 +500,7 @@ TextInk DrawText(Canvas& cv, FontId font, float size, const std::string& text, f
 
 TextInk DrawTextInBox(Canvas& cv, FontId font, float maxSize, const std::string& text, float x, float y, float w,
                       float h, const TextStyle& st) {
-    float room = 2 * std::max(st.outlineWidth, st.outline2Width);
+    float room = 2 * (std::max(st.outlineWidth, st.outline2Width) + st.bold);
     float size = FitText(font, maxSize, text, w - room - std::fabs(st.shadowDx), h - room - std::fabs(st.shadowDy),
                          st.tracking);
     return DrawText(cv, font, size, text, x + w / 2, y + h / 2, Align::Centre, st);

@@ -105,6 +105,7 @@ struct TextStyle {
     Col outline2 = Hex(0x000000, 0);  // a second, wider outline under the first
     float outline2Width = 0;
     float tracking = 0;               // extra pixels between glyphs
+    float bold = 0;                   // thickens the strokes by this many pixels
 };
 
 enum class Align { Left, Centre, Right };
