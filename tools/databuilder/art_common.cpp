@@ -88,13 +88,22 @@ std::vector<TexelPos> MarginTexels(const ImageEntry& img) {
 
 void ApplyInventoryRules(Canvas& cv, const ImageEntry& img) {
     int cut = 0;
+    std::set<std::string> where;
     for (const TexelPos& t : MarginTexels(img)) {
-        if (cv.Get(t.x, t.y).a > 0.25f) ++cut;
+        if (cv.Get(t.x, t.y).a > 0.25f) {
+            ++cut;
+            where.insert(t.rect->id);
+        }
         cv.Set(t.x, t.y, {0, 0, 0, 0});
     }
     for (const Rect& r : img.rects)
         if (r.clear) cv.ClearRect(r.x, r.y, r.w, r.h);
-    if (cut > 0) std::fprintf(stderr, "databuilder: note: %s: margins cut %d texels of drawing\n", img.file.c_str(), cut);
+    if (cut > 0) {
+        std::string list;
+        for (const std::string& id : where) list += " " + id;
+        std::fprintf(stderr, "databuilder: note: %s: margins cut %d texels of drawing near%s\n", img.file.c_str(), cut,
+                     list.c_str());
+    }
 }
 
 Canvas DrawImage(const ImageEntry& img, const ArtContext& ctx) {
