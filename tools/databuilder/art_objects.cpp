@@ -11,12 +11,27 @@ using namespace look;
 namespace {
 
 void Bumper(Canvas& cv, float cx, float cy, int frame, const Col& colour) {
-    float pulse[3] = {0.0f, 1.2f, 0.5f};
-    float r = 14.5f + pulse[frame];
-    Toon(cv, Circle(cx, cy, r), Radial(cx - 5, cy - 5, r * 1.4f, Lighter(colour, 0.45f), Darker(colour, 0.15f)), kInk, 1.5f);
-    Stroke(cv, Circle(cx, cy, r - 3.5f), 2.0f, WithAlpha(Hex(0xFFFFFF), 0.9f));
-    Toon(cv, Star(cx, cy, 7.5f + pulse[frame] * 0.8f, 3.4f, 5, frame * 12.0f), Hex(0xFFFFFF), kInk, 1.0f);
-    Fill(cv, Ellipse(cx - r * 0.45f, cy - r * 0.55f, 3.2f, 2.0f), WithAlpha(Hex(0xFFFFFF), 0.8f));
+    // A round pinball cap seen from the side: a dark skirt, a white ring
+    // and a coloured dome that swells on the middle frame.
+    const float swell[3] = {0.0f, 1.3f, 0.6f};
+    float r = 15.5f + swell[frame];
+    Toon(cv, Ellipse(cx, cy + 5, r, r * 0.62f), Darker(colour, 0.45f), kInk, 1.5f);
+    Toon(cv, Ellipse(cx, cy + 1, r, r * 0.62f), Hex(0xFFFFFF), kInk, 1.5f);
+    for (int i = 0; i < 8; ++i) {
+        float a = i * 45.0f * 3.14159265f / 180.0f;
+        Fill(cv, Circle(cx + std::cos(a) * r * 0.82f, cy + 1 + std::sin(a) * r * 0.5f, 1.6f), colour);
+    }
+    float dr = r * 0.62f;
+    Shape dome = Intersect(Circle(cx, cy + 1, dr), Box(cx - dr - 1, cy - dr - 1, 2 * dr + 2, dr + 1 + dr * 0.45f));
+    Toon(cv, dome, Radial(cx - dr * 0.35f, cy - dr * 0.5f, dr * 1.6f, Lighter(colour, 0.55f), colour), kInk, 1.5f);
+    Fill(cv, Ellipse(cx - dr * 0.35f, cy - dr * 0.45f, dr * 0.28f, dr * 0.18f), WithAlpha(Hex(0xFFFFFF), 0.85f));
+    if (frame == 1)
+        for (int i = 0; i < 3; ++i) {
+            float a = (-150.0f + i * 60.0f) * 3.14159265f / 180.0f;
+            Fill(cv, Capsule(cx + std::cos(a) * (dr + 3), cy + std::sin(a) * (dr + 3), cx + std::cos(a) * (dr + 6.5f),
+                             cy + std::sin(a) * (dr + 6.5f), 1.1f),
+                 Hex(0xFFFFFF));
+        }
 }
 
 void Eye(Canvas& cv, float x, float y, float r, float look) {

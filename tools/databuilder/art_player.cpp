@@ -42,7 +42,7 @@ void DrawTurnip(Canvas& cv, float cx, float cy, float r, float angleDeg, int fac
     float spread = face == 4 ? 48.0f : 34.0f;
     for (int i = -1; i <= 1; ++i) {
         float ang = i * spread;
-        float len = i == 0 ? 0.62f : 0.52f;
+        float len = i == 0 ? 0.54f : 0.45f;
         Shape leaf = Rotated(Ellipse(0, -1.0f - len * 0.75f, 0.24f, len), 0, -0.8f, ang);
         Fill(cv, P(Grow(leaf, ow)), ink);
         Fill(cv, P(leaf), P(VGrad(-2.2f, leafA, -0.9f, leafB)));
@@ -50,7 +50,7 @@ void DrawTurnip(Canvas& cv, float cx, float cy, float r, float angleDeg, int fac
         Fill(cv, P(vein), WithAlpha(Darker(leafB, 0.3f), 0.7f));
     }
     // Body: round, with a small root at the bottom.
-    Shape body = Union(Circle(0, 0, 1.0f), Polygon({-0.32f, 0.85f, 0.32f, 0.85f, 0.0f, 1.32f}));
+    Shape body = Union(Circle(0, 0, 1.0f), Polygon({-0.32f, 0.85f, 0.32f, 0.85f, 0.0f, 1.25f}));
     Col top = dead ? Hex(0x9C8AA8) : Hex(0xC24FD0), mid = dead ? Hex(0xD8D2DC) : Hex(0xF4C8F6);
     Col low = dead ? Hex(0xE4E0E6) : Hex(0xFFFFFF);
     Fill(cv, P(Grow(body, ow)), ink);
@@ -60,7 +60,7 @@ void DrawTurnip(Canvas& cv, float cx, float cy, float r, float angleDeg, int fac
          }));
     // Shine and root lines.
     Fill(cv, P(Rotated(Ellipse(-0.45f, -0.45f, 0.2f, 0.32f), -0.45f, -0.45f, 35)), WithAlpha(Hex(0xFFFFFF), 0.75f));
-    Fill(cv, P(Capsule(0.0f, 1.1f, 0.05f, 1.3f, 0.03f)), WithAlpha(ink, 0.6f));
+    Fill(cv, P(Capsule(0.0f, 1.08f, 0.04f, 1.22f, 0.03f)), WithAlpha(ink, 0.6f));
     if (face == 5) {
         // A bright band across the body: shows the turn at a glance.
         Shape band = Intersect(Subtract(Circle(0.25f, 0.2f, 1.05f), Circle(0.45f, 0.35f, 0.86f)), Circle(0, 0, 0.98f));
@@ -124,7 +124,7 @@ void DrawPlayerSheet(Canvas& cv, const ImageEntry& img) {
         const Rect& r = img.R(f.id);
         float tilt = f.face == 1 ? 8.0f : 0.0f;
         cv.SetClip(r.x + 1, r.y + 1, r.w - 2, r.h - 2);
-        DrawTurnip(cv, r.x + 20.0f, r.y + 24.5f, 12.0f, tilt, f.face);
+        DrawTurnip(cv, r.x + 20.0f, r.y + 23.5f, 12.5f, tilt, f.face);
         cv.ResetClip();
     }
     // Loading caption: one 256 x 40 picture cut into its two halves.
