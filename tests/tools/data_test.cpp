@@ -156,12 +156,17 @@ TEST(GameData, MarginsAreTransparent) {
 }
 
 TEST(GameData, SpritesAreNotBlank) {
-    // Every rectangle shows something, but for the empty tile, the device
-    // codes that are never left in a map, and the rank-5 mark (kept empty).
+    // Device codes that stay in a map and so are drawn: every one has a picture.
+    std::set<std::string> devices;
+    for (int c : {1, 2, 3, 4, 5, 6, 10, 61, 62, 63, 64}) devices.insert("code#" + std::to_string(c));
+    for (int c = 13; c <= 51; ++c) devices.insert("code#" + std::to_string(c));
     for (const ImageEntry& e : Inv().images) {
         const Image& img = Images().at(e.file).img;
         for (const Rect& r : e.rects) {
-            if (r.clear || e.file == "map_1.png" || e.file == "map_0.png" || r.id == "rank5") continue;
+            bool inClear = false;
+            for (const Rect& c : e.rects) inClear |= c.clear && c.x == r.x && c.y == r.y;
+            // Codes the map scan removes have no picture; the rank-5 mark is kept empty.
+            if (inClear || r.id == "rank5" || (e.file == "map_1.png" && !devices.count(r.id))) continue;
             int ink = 0;
             for (int y = r.y; y < r.y + r.h; ++y)
                 for (int x = r.x; x < r.x + r.w; ++x) ink += img.Alpha(x, y) > 128;
