@@ -99,11 +99,11 @@ void DrawStageSelectSheet(Canvas& cv, const ImageEntry& img) {
         DrawTextInBox(cv, FontId::GothicP, 20, "タイトル", tc.x + 8.0f, tc.y + 38.0f, tc.w - 16.0f, 26, BoldLabel(Hex(0xFFFFFF), 2.2f, 0.5f));
     }
     // Digits.
-    TextStyle lives = BoldLabel(Hex(0xFFFFFF), 2.5f, 0.3f);
-    lives.outline = Hex(0x1E5A1E);
+    TextStyle lives = BoldLabel(Hex(0x8AF06A), 2.5f, 0.3f);
+    lives.outline = kInk;
     DrawDigitRow(cv, img, "lives_digit", lives, 27, 1);
-    TextStyle coins = BoldLabel(Hex(0xFFE860), 2.5f, 0.3f);
-    coins.outline = Hex(0x7A4A00);
+    TextStyle coins = BoldLabel(Hex(0xFFD23C), 2.5f, 0.3f);
+    coins.outline = kInk;
     DrawDigitRow(cv, img, "coin_digit", coins, 27, 1);
     TextStyle large = BoldLabel(Hex(0xFFFFFF), 3.0f, 0.3f);
     large.outline = Hex(0x4A2A8A);
@@ -113,12 +113,12 @@ void DrawStageSelectSheet(Canvas& cv, const ImageEntry& img) {
     DrawDigitRow(cv, img, "large_digit", large, 38, 0);
     // Stage label digits sit in the lower half of their cells, so the part of
     // the sheet that the rank-5 mark reaches into stays empty.
-    TextStyle label = BoldLabel(Hex(0x3A2A6A), 1.6f, 0.2f);
-    label.outline = Hex(0xFFFFFF);
+    TextStyle label = BoldLabel(Hex(0x5A2400), 1.6f, 0.5f);
+    label.outline = Hex(0xFFF6D8);
     for (int d = 0; d <= 10; ++d) {
         const Rect& r = d == 10 ? img.R("label_dash") : img.R("label_digit", d);
         cv.SetClip(r.x + 3, r.y + 20, 21, 19);
-        DrawText(cv, FontId::SansBold, 18, d == 10 ? "-" : std::to_string(d), r.x + 13.5f, r.y + 29.5f, Align::Centre, label);
+        DrawText(cv, FontId::SansBold, 21, d == 10 ? "-" : std::to_string(d), r.x + 13.5f, r.y + 29.5f, Align::Centre, label);
         cv.ResetClip();
     }
     // Stage panel: a card with a coloured top.
@@ -126,10 +126,10 @@ void DrawStageSelectSheet(Canvas& cv, const ImageEntry& img) {
     {
         float x = p.x + 2.5f, y = p.y + 2.5f, w = p.w - 5.0f, h = p.h - 5.0f;
         Toon(cv, RoundRect(x, y, w, h, 12), VGrad(y, Hex(0xFFFFFF), y + h, Hex(0xEDE4FF)), kInk, 2.0f);
-        cv.SetClip(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), 40);
-        Fill(cv, RoundRect(x, y, w, h, 12), VGrad(y, Hex(0xFFD86A), y + 40, Hex(0xFFB43A)));
+        cv.SetClip(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), 44);
+        Fill(cv, RoundRect(x, y, w, h, 12), VGrad(y, Hex(0xFFD86A), y + 44, Hex(0xFFA83A)));
         cv.ResetClip();
-        Fill(cv, Box(x, y + 38, w, 2), WithAlpha(kInk, 0.6f));
+        Fill(cv, Box(x, y + 42, w, 2), WithAlpha(kInk, 0.6f));
     }
     // Rank marks.
     const Rect& r1 = img.R("rank1");
@@ -169,7 +169,7 @@ void DrawGlyphSheet(Canvas& cv, const ImageEntry& img, const GlyphTable& glyphs)
         const Rect* r = img.FindRect("glyph#" + std::to_string(code));
         if (!r) continue;
         cv.SetClip(r->x, r->y, r->w, r->h);
-        float size = FitText(FontId::Gothic, 21, text, r->w - 3.5f, r->h - 8.0f, 0);
+        float size = FitText(FontId::Gothic, 21, text, 14.5f, r->h - 8.0f, 0);
         DrawText(cv, FontId::Gothic, size, text, r->x + r->w / 2.0f, r->y + r->h / 2.0f, Align::Centre, st);
         cv.ResetClip();
     }
