@@ -66,6 +66,16 @@ void Cap(Canvas& cv, const Material& m, float x, float y, float w, bool roundL, 
     Fill(cv, Box(x + 2, y + 1.5f, w - 4, 2), WithAlpha(Hex(0xFFFFFF), 0.45f));
 }
 
+// Block joints: a light line along the top-left and a dark one along the
+// bottom-right of a ground tile, so the empty first row and column of the
+// next tile read as the joint between two blocks.
+void Bevel(Canvas& cv, const Material& m, float cx, float cy, bool top) {
+    Fill(cv, Box(cx, cy + 37, 39, 2), WithAlpha(Darker(m.bodyDark, 0.35f), 0.9f));
+    Fill(cv, Box(cx + 37, cy, 2, 39), WithAlpha(Darker(m.bodyDark, 0.35f), 0.9f));
+    Fill(cv, Box(cx, top ? cy + 12 : cy, 1.5f, top ? 25.0f : 37.0f), WithAlpha(m.bodyLight, 0.8f));
+    if (!top) Fill(cv, Box(cx, cy, 37, 1.5f), WithAlpha(m.bodyLight, 0.8f));
+}
+
 void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t seed) {
     // Content area: the cell less its first column and row.
     float cx = x + 1.0f, cy = y + 1.0f, w = 39, h = 39;
@@ -84,8 +94,7 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
             if (r) s = Subtract(s, Subtract(Box(cx + w - 6, cy - 1, 7, 7), Circle(cx + w - 6, cy + 6, 6)));
             body(s);
             Speckle(cv, m, x + 1, y + 12, 39, 28, seed);
-            if (l) Fill(cv, Box(cx, cy + 4, 2, h), WithAlpha(m.bodyLight, 0.6f));
-            if (r) Fill(cv, Box(cx + w - 2, cy + 4, 2, h), WithAlpha(m.bodyDark, 0.8f));
+            Bevel(cv, m, cx, cy, true);
             if (m.capped) Cap(cv, m, cx, cy, w, l, r, seed);
             else Fill(cv, Box(cx, cy, w, 3), WithAlpha(m.bodyLight, 0.8f));
             break;
@@ -93,6 +102,7 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
         case 1:  // fill
             body(Box(cx, cy, w, h));
             Speckle(cv, m, x + 1, y + 1, 39, 39, seed);
+            Bevel(cv, m, cx, cy, false);
             break;
         case 4:  // single block
         case 8:  // brick
@@ -136,6 +146,7 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
         case 9:  // dark wall fill
             Fill(cv, Box(cx, cy, w, h), VGrad(cy, m.bodyDark, cy + h, Darker(m.bodyDark, 0.25f)));
             Speckle(cv, m, x + 1, y + 1, 39, 39, seed + 7);
+            Bevel(cv, m, cx, cy, false);
             break;
         default: {  // pillar
             Fill(cv, Box(cx + 7, cy, w - 14, h), m.bodyDark);
