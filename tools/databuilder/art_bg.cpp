@@ -220,8 +220,17 @@ void World(const Scene& s, int world) {
                     float b = top + H * 0.72f, peak = b - 200 * sc;
                     Fill(cv, Circle(x, peak, 50 * sc), Radial(x, peak, 50 * sc, WithAlpha(Hex(0xFFB04A), 0.7f), WithAlpha(Hex(0xFF6A2A), 0)));
                     Fill(cv, Polygon({x - 170 * sc, b, x - 24 * sc, peak, x + 24 * sc, peak, x + 170 * sc, b}), Hex(0x4A2A38));
-                    Fill(cv, Polygon({x - 20 * sc, peak, x + 20 * sc, peak, x + 8 * sc, peak + 40 * sc, x - 4 * sc, peak + 70 * sc, x - 12 * sc, peak + 30 * sc}),
-                         Hex(0xFF7A2A));
+                    Fill(cv, Ellipse(x, peak + 2 * sc, 24 * sc, 6 * sc), Hex(0xFFB04A));
+                    for (int k = -1; k <= 1; k += 2) {
+                        float x0 = x + k * 10 * sc, y0 = peak + 3 * sc;
+                        for (int seg = 0; seg < 4; ++seg) {
+                            float x1 = x0 + k * 14 * sc, y1 = y0 + 22 * sc;
+                            float wig = (seg % 2 ? -1 : 1) * 5 * sc;
+                            Fill(cv, Capsule(x0, y0, x1 + wig, y1, (3.0f - seg * 0.5f) * sc), Hex(0xFF7A2A));
+                            x0 = x1 + wig;
+                            y0 = y1;
+                        }
+                    }
                     for (int k = 0; k < 4; ++k)
                         Fill(cv, Circle(x + (k - 1.5f) * 18 * sc, peak - 30 * sc - k * 22 * sc, (18 + k * 6) * sc), WithAlpha(Hex(0x6A4A5A), 0.5f));
                 });
