@@ -92,8 +92,9 @@ void FillRectPaint(Canvas& cv, int x, int y, int w, int h, const PaintFn& paint)
 
 enum class FontId { Gothic, GothicP, Sans, SansBold };
 
-// Font files come from the machine's font packages; SetFontDir can point
-// elsewhere for tests. Throws when a font cannot be opened.
+// Font files come from the machine's font packages (IPA Gothic, DejaVu);
+// SetFontPath points one elsewhere. Drawing text throws when a font cannot
+// be opened.
 void SetFontPath(FontId id, const std::string& path);
 
 struct TextStyle {
