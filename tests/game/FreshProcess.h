@@ -33,13 +33,14 @@ namespace gametest {
 
 }  // namespace gametest
 
-#define IN_FRESH_PROCESS(...)                                                  \
-    do {                                                                       \
-        GTEST_FLAG_SET(death_test_style, "threadsafe");                        \
-        EXPECT_EXIT(                                                           \
-            {                                                                  \
-                __VA_ARGS__;                                                   \
-                ::gametest::EndFreshProcess();                                 \
-            },                                                                 \
-            ::testing::ExitedWithCode(0), "");                                 \
+#define IN_FRESH_PROCESS(...)                                               \
+    do {                                                                    \
+        auto freshProcessBody = [&]() { __VA_ARGS__; };                     \
+        GTEST_FLAG_SET(death_test_style, "threadsafe");                     \
+        EXPECT_EXIT(                                                        \
+            {                                                               \
+                freshProcessBody();                                         \
+                ::gametest::EndFreshProcess();                              \
+            },                                                              \
+            ::testing::ExitedWithCode(0), "");                              \
     } while (0)
