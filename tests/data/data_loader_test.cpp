@@ -3,6 +3,7 @@
 // inventory gives, and every sound file loads into a music slot.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "framework/Ov.h"
@@ -23,7 +24,10 @@ TEST(GameData, EveryImageAndSoundLoadsThroughTheFramework) {
 
     headless::Reset();
     headless::SetExecutablePath(std::string(OV_DATA_DIR) + "/Ov_Game");
-    headless::SetLockDirectory(testing::TempDir());
+    // A lock folder of its own: other tests run beside this one.
+    std::string locks = testing::TempDir() + "ovdata.XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(locks.data()));
+    headless::SetLockDirectory(locks);
     testhooks::ResetHooks();
     testhooks::init = [] {
         Ov::SetBootLog(false);

@@ -1,5 +1,7 @@
 #include "tests/game/GameFolder.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,7 +22,11 @@ std::vector<uint8_t> PlainPng(int width, int height, uint32_t colour, const std:
     for (const Patch& p : patches)
         for (int y = p.y; y < p.y + p.height; ++y)
             for (int x = p.x; x < p.x + p.width; ++x) frame.pixels[(size_t)y * (size_t)width + (size_t)x] = p.colour;
-    std::string path = (std::filesystem::temp_directory_path() / "ov-game-fixture.png").string();
+    // A file of this process's own: tests run side by side.
+    static int made = 0;
+    std::string path = (std::filesystem::temp_directory_path() /
+                        ("ov-game-fixture-" + std::to_string(getpid()) + "-" + std::to_string(made++) + ".png"))
+                           .string();
     std::vector<uint8_t> bytes;
     if (headless::WriteFramePng(frame, path)) {
         std::ifstream in(path, std::ios::binary);
