@@ -16,6 +16,8 @@ namespace headless {
 void Reset();
 // Other parts of the headless host put their own state back with Reset.
 void AddResetHook(void (*hook)());
+// Other parts of the headless host act at the end of every pump turn.
+void AddTurnHook(void (*hook)());
 
 // ---------------------------------------------------------------- clock
 // The virtual clock counts performance-counter ticks. Every read advances it

@@ -79,6 +79,15 @@ std::vector<void (*)()>& ResetHooks() {
 
 void AddResetHook(void (*hook)()) { ResetHooks().push_back(hook); }
 
+namespace {
+std::vector<void (*)()>& TurnHooks() {
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+}  // namespace
+
+void AddTurnHook(void (*hook)()) { TurnHooks().push_back(hook); }
+
 void Reset() {
     platform::ResetWindowManager();
     platform::ResetSystem();
@@ -294,7 +303,10 @@ int MessageBox(const char* text, const char* caption, unsigned type) {
     return s.boxAnswer;
 }
 
-void TurnEnded() { ++st().turn; }
+void TurnEnded() {
+    ++st().turn;
+    for (auto* hook : headless::TurnHooks()) hook();
+}
 
 void PumpEvents(void (*sink)(const Event&, void*), void* context) {
     State& s = st();

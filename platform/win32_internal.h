@@ -11,6 +11,8 @@ void ResetWindowManager();
 void ResetSystem();
 // True between the window's activation and its deactivation.
 bool AppActive();
+// How often the application has stopped being the active one.
+unsigned Deactivations();
 // The window's client area in screen pixels.
 bool ClientRectOnScreen(HWND hwnd, int* x, int* y, int* width, int* height);
 // The live main window, or null.
@@ -21,5 +23,7 @@ bool ClassHeldElsewhere(const char* className);
 HWND ForeignWindow();
 // Claims the class for this program when its window is created.
 void ClaimClass(const char* className);
+// Gives the class back when the window is gone.
+void ReleaseClass();
 
 }  // namespace platform

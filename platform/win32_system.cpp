@@ -8,6 +8,7 @@
 
 #include "platform/com_classes.h"
 #include "platform/host.h"
+#include "platform/host_input.h"
 #include "platform/win32.h"
 #include "platform/win32_internal.h"
 
@@ -47,13 +48,30 @@ namespace platform {
 
 void ResetSystem() { sys() = SystemState(); }
 
+namespace {
+// The class this program's window holds, and its lock.
+std::string g_claimedClass;
+int g_classLock = -1;
+}  // namespace
+
 bool ClassHeldElsewhere(const char* className) {
+    if (g_classLock >= 0 && g_claimedClass == className) return false;
     return host::NamedLockHeldElsewhere(LockName("class", className));
 }
 
 void ClaimClass(const char* className) {
+    ReleaseClass();
     int handle = -1;
-    host::AcquireNamedLock(LockName("class", className), &handle);
+    if (host::AcquireNamedLock(LockName("class", className), &handle)) {
+        g_claimedClass = className;
+        g_classLock = handle;
+    }
+}
+
+void ReleaseClass() {
+    if (g_classLock >= 0) host::ReleaseNamedLock(g_classLock);
+    g_classLock = -1;
+    g_claimedClass.clear();
 }
 
 HWND ForeignWindow() {
@@ -305,7 +323,7 @@ BOOL CloseHandle(HANDLE handle) {
 
 DWORD GetLastError() { return sys().lastError; }
 
-UINT joyGetNumDevs() { return 16; }
+UINT joyGetNumDevs() { return host::JoystickSlots(); }
 
 // ---------------------------------------------------------------- COM
 HRESULT CoInitialize(LPVOID) {

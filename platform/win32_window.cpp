@@ -36,6 +36,7 @@ struct WindowManager {
     int quitCode = 0;
     int cursorCount = 0;
     bool appActive = false;
+    unsigned deactivations = 0;
 };
 
 WindowManager& wm() {
@@ -100,6 +101,7 @@ void SetActiveApp(bool active) {
     WindowManager& m = wm();
     if (m.appActive == active) return;
     m.appActive = active;
+    if (!active) ++m.deactivations;
     Post(WM_ACTIVATEAPP, active ? 1 : 0, 0);
 }
 
@@ -157,11 +159,13 @@ void ResetWindowManager() {
         host::DestroyWindow();
         delete m.window;
     }
+    platform::ReleaseClass();
     m.~WindowManager();
     new (&m) WindowManager();
 }
 
 bool AppActive() { return wm().appActive; }
+unsigned Deactivations() { return wm().deactivations; }
 
 bool ClientRectOnScreen(HWND hwnd, int* x, int* y, int* width, int* height) {
     if (!IsWindow(hwnd)) return false;
@@ -218,6 +222,7 @@ BOOL DestroyWindow(HWND hwnd) {
     CallProc(hwnd, WM_DESTROY, 0, 0);
     hwnd->alive = false;
     host::DestroyWindow();
+    platform::ReleaseClass();
     // Messages still queued for it are dropped, as for any destroyed window.
     std::deque<MSG> kept;
     for (const MSG& msg : m.queue)
@@ -229,6 +234,7 @@ BOOL DestroyWindow(HWND hwnd) {
     static OvWindowObject* graveyard = nullptr;
     delete graveyard;
     graveyard = hwnd;
+    if (m.appActive) ++m.deactivations;
     m.appActive = false;
     return TRUE;
 }

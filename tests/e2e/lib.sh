@@ -13,6 +13,7 @@ export XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export LC_ALL=C.UTF-8
 
 fail() {
     echo "FAIL: $*" >&2
@@ -29,7 +30,6 @@ trap cleanup EXIT
 # Starts Xvfb on a free display number (its own choice) and exports DISPLAY.
 start_xvfb() {
     local size=${1:-1024x768x24}
-    exec 5<> >(:)
     local fifo="$WORK/displayfd"
     mkfifo "$fifo"
     Xvfb -displayfd 6 -screen 0 "$size" -nolisten tcp 6>"$fifo" >/dev/null 2>&1 &
@@ -48,13 +48,31 @@ game_copy() {
     echo "$dir"
 }
 
-# Waits until a window whose name matches the pattern exists; prints its id.
+# Prints the id of the first top-level window whose whole name matches the
+# extended regular expression (xwininfo reads UTF-8 names as they are).
+find_window() {
+    xwininfo -root -tree 2>/dev/null |
+        sed -n 's/^ *\(0x[0-9a-f]*\) "\(.*\)": .*/\1 \2/p' |
+        while read -r id name; do
+            if printf '%s\n' "$name" | grep -Eq "^($1)\$"; then
+                echo "$id"
+                break
+            fi
+        done
+}
+
+# The window's name.
+window_name() {
+    xwininfo -id "$1" 2>/dev/null | sed -n 's/^xwininfo: Window id: 0x[0-9a-f]* "\(.*\)"$/\1/p'
+}
+
+# Waits until a window whose whole name matches the pattern exists; prints its id.
 wait_window() {
     local pattern=$1 timeout=${2:-10}
     local end=$((SECONDS + timeout))
     while [ $SECONDS -lt $end ]; do
         local id
-        id=$(xdotool search --name "$pattern" 2>/dev/null | head -n 1)
+        id=$(find_window "$pattern")
         if [ -n "$id" ]; then
             echo "$id"
             return 0

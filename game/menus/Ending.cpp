@@ -1,0 +1,9 @@
+// The ending, for now a stand-in that keeps the game runnable: it goes
+// straight back to the title.
+#include "game/Game.h"
+
+namespace Game {
+
+int Ending(int*) { return SceneTitle; }
+
+}  // namespace Game

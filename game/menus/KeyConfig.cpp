@@ -1,0 +1,9 @@
+// The key configuration screen, for now a stand-in that keeps the game runnable: it goes
+// straight back to the title.
+#include "game/Game.h"
+
+namespace Game {
+
+int KeyConfig() { return SceneTitle; }
+
+}  // namespace Game

@@ -1,0 +1,314 @@
+// The application run: the start-up order, the three start-up failures, the
+// boot report and the second-instance check.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "framework/OvLog.h"
+#include "framework/OvSystemInfo.h"
+#include "tests/framework/shell_fixture.h"
+
+namespace {
+
+struct StartupCase {
+    const char* name;
+    bool failCoInitialize;
+    bool initResult;
+    bool otherInstance;
+    const char* printed;  // the whole standard output of the run
+    bool initCalled, windowMade, mainCalled, boxShown, bootLogMade;
+};
+
+class StartupFailures : public ShellTest, public ::testing::WithParamInterface<StartupCase> {};
+
+TEST_P(StartupFailures, RunsWhatItShouldAndExitsWithZero) {
+    const StartupCase& c = GetParam();
+    bool initCalled = false, mainCalled = false;
+    testhooks::init = [&] {
+        initCalled = true;
+        return c.initResult;
+    };
+    testhooks::main = [&] { mainCalled = true; };
+    if (c.failCoInitialize) headless::FailAt("CoInitialize");
+    HANDLE other = nullptr;
+    if (c.otherInstance) {
+        other = CreateMutexA(nullptr, FALSE, "Ostra");
+        ASSERT_EQ((DWORD)ERROR_SUCCESS, GetLastError());
+    }
+
+    ::testing::internal::CaptureStdout();
+    int status = RunShell();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    if (other) CloseHandle(other);
+
+    EXPECT_EQ(0, status);
+    EXPECT_EQ(c.printed, out);
+    EXPECT_EQ(c.initCalled, initCalled);
+    EXPECT_EQ(c.mainCalled, mainCalled);
+    EXPECT_EQ(c.windowMade, headless::Window().created == 1);
+    EXPECT_EQ(c.bootLogMade, FileExists("BootLog.txt"));
+    ASSERT_EQ(c.boxShown ? 1u : 0u, headless::MessageBoxes().size());
+    if (c.boxShown) {
+        EXPECT_EQ("ERROR", headless::MessageBoxes()[0].caption);
+        EXPECT_EQ("アプリケーションの多重起動はできません。", headless::MessageBoxes()[0].text);
+        EXPECT_EQ((unsigned)MB_ICONERROR, headless::MessageBoxes()[0].type);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartupFailures,
+    ::testing::Values(
+        StartupCase{"CoInitialize", true, true, false, "Exception : CoInitialize()\n", false, false, false, false,
+                    false},
+        StartupCase{"Init", false, false, false, "Exception : Init()\n", true, false, false, false, false},
+        StartupCase{"SecondInstance", false, true, true, "[message box] ERROR: アプリケーションの多重起動はできません。\nException : IsMultiBoot\n", true,
+                    false, false, true,
+                    false},
+        StartupCase{"Normal", false, true, false, "VoDazadez  - 3.00 - \n",
+                    true, true, true, false, true}),
+    [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, ExecutableFolderBecomesTheCurrentDirectory) {
+    struct Case {
+        std::string exe, expected;
+    };
+    const Case cases[] = {
+        {dir + "/Ov_Game", dir},
+        {"/Ov_Game", "/"},     // the root keeps its separator
+        {"Ov_Game", "Ov_Game"},  // no separator: the path stays whole
+    };
+    for (const Case& c : cases) {
+        headless::Reset();
+        headless::SetLockDirectory(dir);
+        headless::SetExecutablePath(c.exe);
+        headless::FailAt("SetCurrentDirectory", 1, 1000);  // keep the test in its folder
+        testhooks::ResetHooks();
+        testhooks::init = [] {
+            Ov::SetBootLog(false);  // the current directory is not the scratch folder here
+            return true;
+        };
+        ::testing::internal::CaptureStdout();
+        RunShell();
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(c.expected, Ov::GetAppDirectory()) << c.exe;
+    }
+}
+
+TEST_F(ShellTest, BootReportHeaderBytes) {
+    headless::SetLocalTime(host::LocalTime{2008, 7, 5, 4, 9, 5, 30, 0});
+    headless::SetOperatingSystem(host::OsVersion{true, VER_PLATFORM_WIN32_NT, 5, 1, 2600, "Service Pack 2"});
+    headless::SetMemory(host::Memory{512ull << 20, 128ull << 20});
+    headless::SetDesktop(1280, 1024);
+    Ov::SetAppName("100% App");
+    bool started = true;
+    testhooks::main = [&] {
+        started = Ov::InitializeDirectX();
+        EXPECT_FALSE(Ov::InitializeDirectX());  // a second start-up is refused and writes nothing
+        Ov::FinalizeDirectX();
+        Ov::FinalizeDirectX();  // nothing started: nothing written
+    };
+    RunShell();
+    EXPECT_TRUE(started);
+
+    std::string log = ReadFile("BootLog.txt");
+    std::string header =
+        "* 100% App\r\n"
+        "\r\n"
+        "** Information\r\n"
+        "Library Version... 3.00\r\n"
+        "Boot Time... 07/04/2008, 09:05:30\r\n"
+        "Current Directory... " + dir + "\r\n"
+        "Operating System... Windows XP, version 5.1, Build 2600 / Service Pack 2\r\n"
+        "Memory Information... MAX : 512.000MB RAM,  384.000MB Used\r\n"
+        "Screen Information... 1280 x 1024\r\n"
+        "\r\n"
+        "\r\n"
+        "** Initialize DirectX\r\n";
+    ASSERT_GE(log.size(), header.size());
+    EXPECT_EQ(header, log.substr(0, header.size()));
+    // One shut-down section, at the end.
+    size_t fin = log.find("** Finalize DirectX\r\n");
+    ASSERT_NE(std::string::npos, fin);
+    EXPECT_EQ(std::string::npos, log.find("** Finalize DirectX", fin + 1));
+    for (size_t i = 0; i < log.size(); ++i) {
+        if (log[i] == '\n') {
+            ASSERT_TRUE(i > 0 && log[i - 1] == '\r') << "bare line end at " << i;
+        }
+    }
+}
+
+TEST_F(ShellTest, NoBootLogWhenSwitchedOff) {
+    Ov::SetBootLog(false);
+    testhooks::init = [] {
+        Ov::SetBootLog(false);
+        return true;
+    };
+    testhooks::main = [] {
+        Ov::InitializeDirectX();
+        Ov::FinalizeDirectX();
+    };
+    ::testing::internal::CaptureStdout();
+    RunShell();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(FileExists("BootLog.txt"));
+}
+
+// The boot log is closed at the end of the run even when the setting was
+// switched off while it was open, and every finished line is on disk at once.
+TEST_F(ShellTest, BootLogFlushedPerLineAndAlwaysClosed) {
+    testhooks::main = [&] {
+        Ov::Log("first line");
+        Ov::LogNewLine();
+        EXPECT_EQ("first line\r\n", ReadFile("BootLog.txt"));
+        Ov::SetBootLog(false);
+    };
+    RunShell();
+    EXPECT_FALSE(Ov::IsBootLogOpen());
+}
+
+TEST_F(ShellTest, LongTextsAreCutToTheBuffer) {
+    std::string longText(5000, 'x');
+    testhooks::main = [&] {
+        Ov::Log("%s", longText.c_str());
+        Ov::ShowMessage(MB_ICONERROR, "ERROR", "%s", longText.c_str());
+    };
+    ::testing::internal::CaptureStdout();
+    RunShell();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string(1023, 'x'), ReadFile("BootLog.txt"));
+    ASSERT_EQ(1u, headless::MessageBoxes().size());
+    EXPECT_EQ(std::string(1023, 'x'), headless::MessageBoxes()[0].text);
+}
+
+TEST_F(ShellTest, ConsoleOpensOnlyWhenSet) {
+    for (bool console : {false, true}) {
+        headless::Reset();
+        headless::SetLockDirectory(dir);
+        headless::SetExecutablePath(dir + "/Ov_Game");
+        testhooks::ResetHooks();
+        testhooks::init = [console] {
+            Ov::SetConsole(console);
+            return true;
+        };
+        bool openDuringRun = false;
+        testhooks::main = [&] { openDuringRun = headless::ConsoleOpen(); };
+        ::testing::internal::CaptureStdout();
+        RunShell();
+        std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(console, openDuringRun);
+        EXPECT_FALSE(headless::ConsoleOpen());  // closed again at the end
+        EXPECT_EQ("VoDazadez  - 3.00 - \n", out);
+    }
+    Ov::SetConsole(false);
+}
+
+// The operating-system line for each family and version the table names.
+TEST_F(ShellTest, OperatingSystemTable) {
+    struct Case {
+        host::OsVersion os;
+        bool failExtended;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{true, 2, 5, 1, 2600, "Service Pack 2"}, false, "Windows XP, version 5.1, Build 2600 / Service Pack 2"},
+        {{true, 2, 5, 0, 2195, "Service Pack 4"}, false, "Windows 2000, version 5.0, Build 2195 / Service Pack 4"},
+        {{true, 2, 4, 0, 1381, "Service Pack 6"}, false, "Windows NT4, version 4.0, Build 1381 / Service Pack 6"},
+        {{true, 2, 3, 51, 1057, ""}, false, "Windows NT3.5, version 3.51, Build 1057 / "},
+        {{true, 2, 6, 1, 7601, "Service Pack 1"}, false, ", version 6.1, Build 7601 / Service Pack 1"},
+        {{true, 1, 4, 0, 0x040003B6, " B"}, false, "Windows95 - OSR2 , version 4.0, ( Build 1024 / 950 )"},
+        {{true, 1, 4, 0, 0x040003B6, " A"}, false, "Windows95, version 4.0, ( Build 1024 / 950 )"},
+        {{true, 1, 4, 10, 0x040A08AE, " A "}, false, "Windows98 - SE , version 4.10, ( Build 1034 / 2222 )"},
+        {{true, 1, 4, 10, 0x040A07CE, ""}, false, "Windows98, version 4.10, ( Build 1034 / 1998 )"},
+        {{true, 1, 4, 90, 0x045A0BB8, " "}, false, "Windows Me, version 4.90, ( Build 1114 / 3000 )"},
+        {{true, 0, 3, 10, 311, "x"}, false, ", Windows 3.1 ( Build 311 x ), "},
+        {{true, 7, 1, 2, 3, ""}, false, "Windows ( 7 ), version 1.2, "},
+        {{true, 2, 5, 1, 2600, "Service Pack 2"}, true, "Windows XP, version 5.1, Build 2600 / Service Pack 2"},
+        {{false, 0, 0, 0, 0, ""}, false, "Unknown"},
+    };
+    for (const Case& c : cases) {
+        headless::Reset();
+        headless::SetLockDirectory(dir);
+        headless::SetExecutablePath(dir + "/Ov_Game");
+        headless::SetOperatingSystem(c.os);
+        if (c.failExtended) headless::FailAt("GetVersionEx.extended");
+        testhooks::ResetHooks();
+        testhooks::main = [] { OvSystemInfo::LogOperatingSystem(); };
+        ::testing::internal::CaptureStdout();
+        RunShell();
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::string(c.line) + "\r\n", ReadFile("BootLog.txt")) << c.line;
+        if (c.failExtended) {
+            EXPECT_EQ(1, headless::FaultChecks("GetVersionEx.basic"));
+        }
+    }
+}
+
+TEST_F(ShellTest, MemoryLineCountsThirtyTwoBits) {
+    // More memory than 32 bits can count reads as the largest 32-bit value.
+    headless::SetMemory(host::Memory{24ull << 30, 20ull << 30});
+    testhooks::main = [] { OvSystemInfo::LogMemory(); };
+    ::testing::internal::CaptureStdout();
+    RunShell();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ("MAX : 4096.000MB RAM,  0.000MB Used\r\n", ReadFile("BootLog.txt"));
+}
+
+// Two real programs: the second one sees the first, shows the box and ends;
+// two started at once never both pass.
+TEST_F(ShellTest, SecondInstanceAcrossProcesses) {
+    auto spawn = [&](const std::string& ready, const std::string& hold, const std::string& out) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("OV_PROBE_LOCKDIR", dir.c_str(), 1);
+            setenv("OV_PROBE_READY", ready.c_str(), 1);
+            setenv("OV_PROBE_HOLD", hold.c_str(), 1);
+            freopen(out.c_str(), "w", stdout);
+            execl(OV_SHELL_PROBE, OV_SHELL_PROBE, (char*)nullptr);
+            _exit(127);
+        }
+        return pid;
+    };
+    auto waitFor = [](const std::string& path) {
+        for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return std::filesystem::exists(path);
+    };
+    auto finish = [](pid_t pid) {
+        int status = -1;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+
+    std::string hold = dir + "/hold";
+    { std::ofstream(hold) << "x"; }
+    pid_t first = spawn(dir + "/ready1", hold, dir + "/out1");
+    ASSERT_TRUE(waitFor(dir + "/ready1"));
+    pid_t second = spawn(dir + "/ready2", hold, dir + "/out2");
+    EXPECT_EQ(0, finish(second));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/ready2"));
+    EXPECT_NE(std::string::npos, ReadFile("out2").find("[message box] ERROR: アプリケーションの多重起動はできません。"));
+    EXPECT_NE(std::string::npos, ReadFile("out2").find("Exception : IsMultiBoot"));
+    std::filesystem::remove(hold);
+    EXPECT_EQ(0, finish(first));
+
+    // Started together: exactly one gets its window.
+    { std::ofstream(hold) << "x"; }
+    pid_t a = spawn(dir + "/readyA", hold, dir + "/outA");
+    pid_t b = spawn(dir + "/readyB", hold, dir + "/outB");
+    for (int i = 0; i < 300; ++i) {
+        bool boxA = ReadFile("outA").find("IsMultiBoot") != std::string::npos;
+        bool boxB = ReadFile("outB").find("IsMultiBoot") != std::string::npos;
+        if (boxA || boxB) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::filesystem::remove(hold);
+    EXPECT_EQ(0, finish(a));
+    EXPECT_EQ(0, finish(b));
+    int windows = (int)std::filesystem::exists(dir + "/readyA") + (int)std::filesystem::exists(dir + "/readyB");
+    EXPECT_EQ(1, windows);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The built game data, as the make step left it in the output folder:
+// packs, images, sounds and the quota file against the inventory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "image.h"
+#include "art.h"
+#include "inventory.h"
+#include "pack.h"
+#include "quotas.h"
+#include "wav_reader.h"
+
+using namespace db;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kData = OV_DATA_DIR;
+const std::string kAssets = OV_ASSETS_DIR;
+
+const Inventory& Inv() {
+    static Inventory inv = LoadInventory(kAssets + "/inventory.txt");
+    return inv;
+}
+
+const std::vector<SoundEntry>& Sounds() {
+    static std::vector<SoundEntry> s = LoadSoundList(kAssets + "/sounds.txt");
+    return s;
+}
+
+// Every image of every pack, decoded once.
+struct Decoded {
+    PngInfo info;
+    Image img;
+};
+
+const std::map<std::string, Decoded>& Images() {
+    static std::map<std::string, Decoded> all = [] {
+        std::map<std::string, Decoded> m;
+        for (const PackEntry& p : Inv().packs) {
+            std::vector<PackItem> items = ReadPack(ReadBinaryFile(kData + "/" + p.file));
+            for (const PackItem& it : items) {
+                Decoded d;
+                std::string err;
+                if (!DecodePng(it.data, d.img, d.info, err)) throw std::runtime_error(it.name + ": " + err);
+                m[it.name] = d;
+            }
+        }
+        return m;
+    }();
+    return all;
+}
+
+}  // namespace
+
+TEST(GameData, EveryPackHoldsExactlyItsImagesInOrder) {
+    std::set<std::string> files;
+    for (const PackEntry& p : Inv().packs) files.insert(p.file);
+    EXPECT_EQ(files, (std::set<std::string>{"bin/bg.ov", "bin/map.ov", "bin/player.ov", "bin/other.ov"}));
+    for (const PackEntry& p : Inv().packs) {
+        std::vector<PackItem> items = ReadPack(ReadBinaryFile(kData + "/" + p.file));
+        std::vector<std::string> names;
+        for (const PackItem& it : items) names.push_back(it.name);
+        EXPECT_EQ(names, p.images) << p.file;
+    }
+}
+
+TEST(GameData, TextureSlotsZeroToTwentyNineEachHaveOneImage) {
+    std::map<int, std::string> bySlot;
+    for (const ImageEntry& e : Inv().images)
+        for (int s : e.slots) bySlot[s] = e.file;
+    for (int s = 0; s <= 29; ++s) EXPECT_TRUE(bySlot.count(s)) << "slot " << s;
+    EXPECT_EQ(bySlot.size(), 30u);
+    EXPECT_EQ(bySlot[0], "sorvane.png");
+    EXPECT_EQ(bySlot[19], "stagebg.png");
+    EXPECT_EQ(bySlot[29], "ending.png");
+}
+
+TEST(GameData, EveryImageIsAn8BitRgbaPngOfItsInventorySize) {
+    for (const ImageEntry& e : Inv().images) {
+        auto it = Images().find(e.file);
+        ASSERT_NE(it, Images().end()) << e.file;
+        const Decoded& d = it->second;
+        EXPECT_EQ(d.info.width, e.width) << e.file;
+        EXPECT_EQ(d.info.height, e.height) << e.file;
+        EXPECT_EQ(d.info.bitDepth, 8) << e.file;
+        EXPECT_EQ(d.info.colorType, 6) << e.file;  // RGBA
+        EXPECT_FALSE(d.info.interlaced) << e.file;
+    }
+}
+
+TEST(GameData, EveryRectangleAndItsShiftedReadLieInsideItsImage) {
+    for (const ImageEntry& e : Inv().images) {
+        const Decoded& d = Images().at(e.file);
+        for (const Rect& r : e.rects) {
+            int sx = r.shiftX ? 1 : 0, sy = r.shiftY ? 1 : 0;
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w + sx <= d.img.width &&
+                        r.y + r.h + sy <= d.img.height)
+                << e.file << " " << r.id;
+        }
+        for (const Texel& t : e.texels)
+            EXPECT_TRUE(t.x < d.img.width && t.y < d.img.height) << e.file << " " << t.id;
+    }
+}
+
+TEST(GameData, OpaqueTexelsAndRectanglesAreOpaqueAndClearOnesEmpty) {
+    for (const ImageEntry& e : Inv().images) {
+        const Image& img = Images().at(e.file).img;
+        for (const Texel& t : e.texels) EXPECT_EQ(img.Alpha(t.x, t.y), 255) << e.file << " " << t.id;
+        for (const Rect& r : e.rects) {
+            if (!r.opaque && !r.clear) continue;
+            int x1 = r.x + r.w + (r.opaque && r.shiftX ? 1 : 0), y1 = r.y + r.h + (r.opaque && r.shiftY ? 1 : 0);
+            int wrong = 0;
+            for (int y = r.y; y < y1; ++y)
+                for (int x = r.x; x < x1; ++x) wrong += r.opaque ? img.Alpha(x, y) != 255 : img.Alpha(x, y) != 0;
+            EXPECT_EQ(wrong, 0) << e.file << " " << r.id;
+        }
+    }
+}
+
+TEST(GameData, TheFillTexelsAreTheOnesTheirNeighboursRepeat) {
+    const ImageEntry& e = Inv().Image("sorvane.png");
+    const Image& img = Images().at("sorvane.png").img;
+    auto same = [&](const char* a, const char* b) {
+        const Texel *ta = nullptr, *tb = nullptr;
+        for (const Texel& t : e.texels) {
+            if (t.id == a) ta = &t;
+            if (t.id == b) tb = &t;
+        }
+        ASSERT_TRUE(ta && tb);
+        EXPECT_TRUE(std::equal(img.At(ta->x, ta->y), img.At(ta->x, ta->y) + 4, img.At(tb->x, tb->y))) << a << " " << b;
+    };
+    same("tint", "tint_guard");
+    same("fill", "fill_guard_r");
+    same("fill", "fill_guard_b");
+}
+
+TEST(GameData, MarginsAreTransparent) {
+    for (const ImageEntry& e : Inv().images) {
+        const Image& img = Images().at(e.file).img;
+        int wrong = 0;
+        std::string first;
+        for (const TexelPos& t : MarginTexels(e))
+            if (img.Alpha(t.x, t.y) != 0) {
+                if (wrong++ == 0) first = t.rect->id + " at " + std::to_string(t.x) + "," + std::to_string(t.y);
+            }
+        EXPECT_EQ(wrong, 0) << e.file << ": first " << first;
+    }
+}
+
+TEST(GameData, SpritesAreNotBlank) {
+    // Device codes that stay in a map and so are drawn: every one has a picture.
+    std::set<std::string> devices;
+    for (int c : {1, 2, 3, 4, 5, 6, 10, 61, 62, 63, 64}) devices.insert("code#" + std::to_string(c));
+    for (int c = 13; c <= 51; ++c) devices.insert("code#" + std::to_string(c));
+    for (const ImageEntry& e : Inv().images) {
+        const Image& img = Images().at(e.file).img;
+        for (const Rect& r : e.rects) {
+            bool inClear = false;
+            for (const Rect& c : e.rects) inClear |= c.clear && c.x == r.x && c.y == r.y;
+            // Codes the map scan removes have no picture; the rank-5 mark is kept empty.
+            if (inClear || r.id == "rank5" || (e.file == "map_1.png" && !devices.count(r.id))) continue;
+            int ink = 0;
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) ink += img.Alpha(x, y) > 128;
+            EXPECT_GE(ink, 12) << e.file << " " << r.id;
+        }
+    }
+}
+
+TEST(GameData, BackgroundsRepeatWithoutASeam) {
+    for (const ImageEntry& e : Inv().images) {
+        const Image& img = Images().at(e.file).img;
+        for (const Rect& r : e.rects) {
+            if (!r.tileX) continue;
+            // The step from the last column back to the first is no larger
+            // than the steps between neighbouring columns inside the picture.
+            auto colDiff = [&](int a, int b) {
+                double sum = 0;
+                for (int y = r.y; y < r.y + r.h; ++y)
+                    for (int k = 0; k < 3; ++k) sum += std::abs(img.At(a, y)[k] - img.At(b, y)[k]);
+                return sum / (r.h * 3);
+            };
+            double worstInside = 0;
+            for (int x = r.x; x + 1 < r.x + r.w; ++x) worstInside = std::max(worstInside, colDiff(x, x + 1));
+            EXPECT_LE(colDiff(r.x + r.w - 1, r.x), worstInside + 0.5) << e.file;
+        }
+    }
+}
+
+TEST(GameData, SoundsAre16Bit44100PcmWithHeadroom) {
+    std::set<int> slots;
+    for (const SoundEntry& s : Sounds()) {
+        WavData w;
+        std::string why;
+        ASSERT_TRUE(ReadWav(ReadBinaryFile(kData + "/" + s.file), w, why)) << s.file << ": " << why;
+        int peak = 0;
+        for (int16_t v : w.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+        EXPECT_LT(peak, 32768 * 6 / 10) << s.file << " leaves too little headroom";
+        EXPECT_GT(peak, 32768 / 20) << s.file << " is nearly silent";
+        double seconds = static_cast<double>(w.Frames()) / w.rate;
+        if (s.mode == PlayMode::Effect) EXPECT_LT(seconds, 3.0) << s.file;
+        else EXPECT_GT(seconds, 2.0) << s.file;
+        for (int slot : s.slots) slots.insert(slot);
+    }
+    std::set<int> expected;
+    for (int i = 0; i <= 35; ++i)
+        if (i != 16) expected.insert(i);
+    EXPECT_EQ(slots, expected);
+}
+
+TEST(GameData, EffectsAreDistinct) {
+    std::map<std::vector<uint8_t>, std::string> seen;
+    for (const SoundEntry& s : Sounds()) {
+        auto bytes = ReadBinaryFile(kData + "/" + s.file);
+        auto [it, fresh] = seen.emplace(bytes, s.file);
+        EXPECT_TRUE(fresh) << s.file << " is the same as " << it->second;
+    }
+}
+
+TEST(GameData, LoopingMusicHasNoSeamAndOnceMusicEndsInSilence) {
+    for (const SoundEntry& s : Sounds()) {
+        if (s.mode == PlayMode::Effect) continue;
+        WavData w;
+        std::string why;
+        ASSERT_TRUE(ReadWav(ReadBinaryFile(kData + "/" + s.file), w, why)) << s.file;
+        size_t n = w.Frames(), ch = static_cast<size_t>(w.channels);
+        auto at = [&](size_t frame, size_t c) { return static_cast<int>(w.samples[frame * ch + c]); };
+        if (s.mode == PlayMode::Loop || s.mode == PlayMode::Both) {
+            // The jump from the last frame to the first is an ordinary step.
+            std::vector<int> steps;
+            for (size_t i = 0; i + 1 < n; ++i)
+                for (size_t c = 0; c < ch; ++c) steps.push_back(std::abs(at(i + 1, c) - at(i, c)));
+            std::nth_element(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 999 / 1000), steps.end());
+            int typicalMax = steps[steps.size() * 999 / 1000];
+            for (size_t c = 0; c < ch; ++c)
+                EXPECT_LE(std::abs(at(0, c) - at(n - 1, c)), typicalMax) << s.file << " channel " << c;
+        }
+        if (s.mode == PlayMode::Once || s.mode == PlayMode::Both) {
+            int tail = 0;
+            for (size_t i = n - n / 200; i < n; ++i)
+                for (size_t c = 0; c < ch; ++c) tail = std::max(tail, std::abs(at(i, c)));
+            EXPECT_LT(tail, 32768 / 50) << s.file << " does not end quietly";
+        }
+    }
+}
+
+TEST(GameData, QuotaFileHoldsNineReachableQuotas) {
+    std::ifstream f(kData + "/data1.dat");
+    ASSERT_TRUE(f) << "data1.dat missing";
+    Quotas q = ParseQuotas(ReadTextFile(kAssets + "/quotas.txt"));
+    std::vector<int> values;
+    int v;
+    while (f >> v) values.push_back(v);
+    EXPECT_TRUE(f.eof());
+    EXPECT_EQ(values, q.perWorld);
+    for (int x : values) {
+        EXPECT_GE(x, 0);
+        EXPECT_LE(x, 5 * q.itemsPerStage);
+    }
+}
+
+TEST(GameData, TheBuilderGivesTheSameBytesAgain) {
+    fs::path tmp = fs::temp_directory_path() / ("databuilder_again_" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    std::string cmd = std::string("\"") + OV_DATABUILDER + "\" --assets \"" + kAssets + "\" --out \"" + tmp.string() +
+                      "\" 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::vector<std::string> files = {"data1.dat"};
+    for (const PackEntry& p : Inv().packs) files.push_back(p.file);
+    for (const SoundEntry& s : Sounds()) files.push_back(s.file);
+    for (const std::string& f : files)
+        EXPECT_TRUE(ReadBinaryFile(kData + "/" + f) == ReadBinaryFile((tmp / f).string())) << f;
+    fs::remove_all(tmp);
+}
