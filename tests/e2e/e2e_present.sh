@@ -19,16 +19,27 @@ printf 'leak:libdbus-1.so\n' >"$WORK/lsan.supp"
 export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 OV_PROBE_READY="$WORK/ready" OV_PROBE_STOP="$WORK/stop" "$PROBE" >"$WORK/probe.log" 2>&1 &
 PID=$!
-ID=$(wait_window "present_probe" 20) || { cat "$WORK/probe.log" >&2; fail "no window"; }
+ID=$(wait_window "present_probe( FPS\[ [0-9]+ \])?" 20) || { cat "$WORK/probe.log" >&2; fail "no window"; }
 for _ in $(seq 100); do [ -e "$WORK/ready" ] && break; sleep 0.1; done
 [ -e "$WORK/ready" ] || { cat "$WORK/probe.log" >&2; fail "no frames"; }
 sleep 0.3
+
+# A screenshot of the window; import can stall when the machine is busy,
+# so it is given a few tries of ten seconds.
+shot() {
+    local try
+    for try in 1 2 3; do
+        rm -f "$2"
+        timeout 10 import -window "$1" "$2" 2>/dev/null && [ -s "$2" ] && return 0
+    done
+    return 1
+}
 
 same() {  # prints the number of pixels that differ
     compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | cut -d' ' -f1
 }
 
-screenshot "$ID" "$WORK/window.png"
+shot "$ID" "$WORK/window.png" || fail "no screenshot"
 [ "$(identify -format '%wx%h' "$WORK/window.png")" = "640x480" ] || fail "client area is not 640x480"
 DIFF=$(same "$WORK/window.png" "$WORK/capture.png")
 [ "$DIFF" = "0" ] || fail "window differs from the capture in $DIFF pixels"
@@ -46,8 +57,8 @@ toggle() {
 toggle
 kill -0 "$PID" 2>/dev/null || fail "probe ended in full screen"
 toggle
-ID=$(wait_window "present_probe" 5) || fail "no window after full screen"
-screenshot "$ID" "$WORK/back.png"
+ID=$(wait_window "present_probe( FPS\[ [0-9]+ \])?" 5) || fail "no window after full screen"
+shot "$ID" "$WORK/back.png" || fail "no screenshot after full screen"
 [ "$(identify -format '%wx%h' "$WORK/back.png")" = "640x480" ] || fail "client area is not 640x480 after full screen"
 DIFF=$(same "$WORK/back.png" "$WORK/capture.png")
 [ "$DIFF" = "0" ] || fail "window differs from the capture in $DIFF pixels after full screen"

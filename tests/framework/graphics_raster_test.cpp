@@ -547,6 +547,17 @@ TEST(Device, FullScreenDeviceIsLostWhileItsWindowHasNoFocus) {
     EXPECT_EQ(D3DERR_DEVICENOTRESET, d.device->TestCooperativeLevel());
     ASSERT_EQ(D3D_OK, d.device->Reset(&full));
     EXPECT_EQ(D3D_OK, d.device->Present(nullptr, nullptr, nullptr, nullptr));
+
+    // Away and back again while the device was not asked: it is lost all
+    // the same.
+    headless::ScheduleEvent(headless::Turn(), headless::SimpleEvent(host::EventType::FocusLost));
+    headless::ScheduleEvent(headless::Turn() + 1, headless::SimpleEvent(host::EventType::FocusGained));
+    for (int turns = 0; turns < 3;)
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ++turns;
+    EXPECT_EQ(D3DERR_DEVICELOST, d.device->Present(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(D3DERR_DEVICENOTRESET, d.device->TestCooperativeLevel());
+    ASSERT_EQ(D3D_OK, d.device->Reset(&full));
+    EXPECT_EQ(D3D_OK, d.device->Present(nullptr, nullptr, nullptr, nullptr));
     const headless::Frame* f = headless::LastFrame();
     ASSERT_NE(nullptr, f);
     EXPECT_TRUE(f->fullScreen);
