@@ -34,7 +34,9 @@ std::string Setup() {
     if (!Ov::CreateMainWindow(SW_SHOW) || !OvDirect3D::Initialize() || !OvMath::Initialize() ||
         !OvTexture::Initialize())
         std::abort();
-    return dir + "/fuzz_pack." + std::to_string(getpid()) + ".ov";
+    static std::string path = dir + "/fuzz_pack." + std::to_string(getpid()) + ".ov";
+    std::atexit([] { std::remove(path.c_str()); });
+    return path;
 }
 
 }  // namespace

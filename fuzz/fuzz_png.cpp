@@ -12,6 +12,8 @@
 
 namespace {
 
+IDirect3D8* d3d = nullptr;
+
 IDirect3DDevice8* Device() {
     static IDirect3DDevice8* device = [] {
         const char* tmp = std::getenv("TMPDIR");
@@ -22,7 +24,7 @@ IDirect3DDevice8* Device() {
         RegisterClassA(&wc);
         HWND w = CreateWindowExA(0, "fuzz_png", "fuzz_png", WS_POPUP, 0, 0, 16, 16, nullptr, nullptr, nullptr,
                                  nullptr);
-        IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+        d3d = Direct3DCreate8(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS pp{};
         pp.Windowed = TRUE;
         pp.SwapEffect = D3DSWAPEFFECT_DISCARD;

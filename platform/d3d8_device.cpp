@@ -3,8 +3,8 @@
 // presentation, and the lost-device cycle.
 //
 // Lost devices: a full-screen device is lost when the display is taken from
-// it (its window loses the focus, or the test host says so) and stays lost
-// until it is reset. While lost, Present answers D3DERR_DEVICELOST and draws
+// it (its application stops being the active one, or the test host says so)
+// and stays lost until it is reset. While lost, Present answers D3DERR_DEVICELOST and draws
 // and clears do nothing; TestCooperativeLevel answers D3DERR_DEVICELOST while
 // the display is still away and D3DERR_DEVICENOTRESET once it is back. Reset
 // then rebuilds the device: the back buffer of the new size, every state at
@@ -205,17 +205,21 @@ public:
     bool inScene = false;
     bool lost = false;
     bool lossOngoing = false;
+    unsigned deactivations = 0;  // the application's count when last rebuilt
     Scratch scratch;
 
     bool FullScreen() const { return !params.Windowed; }
 
     // Looks at the display: a loss since the last look makes the device
-    // lost; lossOngoing says whether a reset must still wait.
+    // lost; lossOngoing says whether a reset must still wait. A full-screen
+    // device loses the display whenever its application stops being the
+    // active one, even while no frame runs to notice it.
     void CheckLoss(bool atPresent) {
         bool fs = FullScreen();
         host::VideoLoss loss = host::VideoCheckLoss(fs);
         bool away = fs && !platform::AppActive();
-        if (!lost && (loss.happened || away || (atPresent && host::Fault("Present.lost")))) lost = true;
+        bool wasAway = fs && platform::Deactivations() != deactivations;
+        if (!lost && (loss.happened || away || wasAway || (atPresent && host::Fault("Present.lost")))) lost = true;
         lossOngoing = loss.ongoing || away;
     }
 
@@ -309,6 +313,7 @@ public:
         inScene = false;
         lost = false;
         lossOngoing = false;
+        deactivations = platform::Deactivations();
         DefaultStates();
         return D3D_OK;
     }
@@ -349,6 +354,18 @@ const char* AttemptSite(D3DDEVTYPE type, DWORD flags) {
 int AttemptNumber(const char* site) { return site[12] == '.' ? site[13] - '0' : 0; }
 
 }  // namespace
+
+ScreenRect Letterbox(int outW, int outH, int width, int height) {
+    if (outW <= 0 || outH <= 0 || width <= 0 || height <= 0) return ScreenRect{0, 0, width, height};
+    ScreenRect r{0, 0, outW, outH};
+    if ((int64_t)outW * height <= (int64_t)outH * width)
+        r.height = (int)((int64_t)outW * height / width);
+    else
+        r.width = (int)((int64_t)outH * width / height);
+    r.x = (outW - r.width) / 2;
+    r.y = (outH - r.height) / 2;
+    return r;
+}
 
 void ResetForTests() {
     g_journalOn = false;

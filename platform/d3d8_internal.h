@@ -101,6 +101,15 @@ bool DecodePng(const void* data, size_t size, DecodedImage* image);
 // Encodes 0xAARRGGBB pixels as a PNG file (the test host's frame capture).
 bool EncodePng(const uint32_t* pixels, int width, int height, bool withAlpha, std::vector<uint8_t>* file);
 
+// ---------------------------------------------------------------- presentation
+struct ScreenRect {
+    int x, y, width, height;
+};
+// Where a full-screen frame of width x height goes on an output of outW x
+// outH: the largest picture of the frame's aspect that fits, centred, the
+// rest left to black bars.
+ScreenRect Letterbox(int outW, int outH, int width, int height);
+
 // ---------------------------------------------------------------- reset
 // Puts the journal, the counts and the fast-path switch back (test host reset).
 void ResetForTests();

@@ -40,7 +40,8 @@
 //
 // Axis-aligned quads with an axis-aligned texture mapping (every unrotated
 // sprite) take a fast path that gives the same pixels without the per-pixel
-// edge and interpolation work.
+// edge and interpolation work; the commonest blends run four pixels at a
+// time (SSE2) with the same arithmetic.
 #include <algorithm>
 #include <cmath>
 #include <cstring>

@@ -1,10 +1,12 @@
 // The SDL host's display: each presented frame is streamed into an SDL
 // texture and drawn into the main window, at its own size in window mode,
 // scaled to the screen with its aspect kept (black bars beside it) in full
-// screen. Full screen is SDL's desktop full screen. A full-screen window
-// that loses the focus takes the display from the device.
+// screen. Full screen is SDL's desktop full screen. (A full-screen window
+// that loses the focus takes the display from the device; the platform core
+// sees that through the window's activation.)
 #include <SDL.h>
 
+#include "platform/d3d8_internal.h"
 #include "platform/host_video.h"
 #include "platform/sdl_host.h"
 
@@ -16,25 +18,11 @@ struct Display {
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
     int textureW = 0, textureH = 0;
-    bool lossPending = false;
-    bool listening = false;
 };
 
 Display g;
 
 bool WindowIsFullScreen(SDL_Window* w) { return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0; }
-
-void OnEvent(const SDL_Event& e) {
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
-        WindowIsFullScreen(sdlhost::Window()))
-        g.lossPending = true;
-}
-
-void Listen() {
-    if (g.listening) return;
-    g.listening = true;
-    sdlhost::AddEventListener(&OnEvent);
-}
 
 // The renderer of the current window. A window that has been destroyed took
 // its renderer's window with it; that renderer is dropped, not destroyed.
@@ -62,7 +50,6 @@ SDL_Renderer* Renderer() {
 namespace host {
 
 bool VideoSetMode(bool fullScreen, int, int) {
-    Listen();
     SDL_Window* w = sdlhost::Window();
     if (!w) return true;
     if (WindowIsFullScreen(w) == fullScreen) return true;
@@ -70,7 +57,6 @@ bool VideoSetMode(bool fullScreen, int, int) {
 }
 
 void VideoPresent(const uint32_t* pixels, int width, int height, bool fullScreen) {
-    Listen();
     SDL_Renderer* r = Renderer();
     if (!r || width <= 0 || height <= 0) return;
     if (!g.texture || g.textureW != width || g.textureH != height) {
@@ -85,17 +71,9 @@ void VideoPresent(const uint32_t* pixels, int width, int height, bool fullScreen
     int outW = 0, outH = 0;
     if (SDL_GetRendererOutputSize(r, &outW, &outH) != 0) return;
     SDL_Rect dst{0, 0, width, height};
-    if (fullScreen && outW > 0 && outH > 0) {
-        // The largest picture of the frame's aspect that fits, centred.
-        if ((int64_t)outW * height <= (int64_t)outH * width) {
-            dst.w = outW;
-            dst.h = (int)((int64_t)outW * height / width);
-        } else {
-            dst.h = outH;
-            dst.w = (int)((int64_t)outH * width / height);
-        }
-        dst.x = (outW - dst.w) / 2;
-        dst.y = (outH - dst.h) / 2;
+    if (fullScreen) {
+        d3d8soft::ScreenRect fit = d3d8soft::Letterbox(outW, outH, width, height);
+        dst = SDL_Rect{fit.x, fit.y, fit.width, fit.height};
     }
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
@@ -103,12 +81,7 @@ void VideoPresent(const uint32_t* pixels, int width, int height, bool fullScreen
     SDL_RenderPresent(r);
 }
 
-VideoLoss VideoCheckLoss(bool) {
-    Listen();
-    VideoLoss l{g.lossPending, false};
-    g.lossPending = false;
-    return l;
-}
+VideoLoss VideoCheckLoss(bool) { return VideoLoss{false, false}; }
 
 void VideoRelease() {
     SDL_Window* w = sdlhost::Window();

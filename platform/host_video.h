@@ -19,9 +19,10 @@ bool VideoSetMode(bool fullScreen, int width, int height);
 // kept and black bars beside it.
 void VideoPresent(const uint32_t* pixels, int width, int height, bool fullScreen);
 
-// Whether the display was taken from the full-screen device since the last
-// call (the SDL host: its full-screen window lost the focus), and whether it
-// is still away.
+// Whether the display was taken from the device since the last call, and
+// whether it is still away, for reasons other than the application's
+// activation, which the platform core follows itself (the test host scripts
+// these; the SDL host has none).
 struct VideoLoss {
     bool happened;
     bool ongoing;

@@ -243,6 +243,46 @@ TEST(Direct3D, LostDeviceIsRecoveredWithItsStates) {
     });
 }
 
+// Switching to another application in full screen: no frame runs while
+// the game is inactive; after reactivation the first present waits a
+// second, resets the device and the next frame is drawn as before.
+TEST(Direct3D, FullScreenDeviceLostToAnotherApplication) {
+    RunOptions full;
+    full.windowed = false;
+    RunFramework(
+        [] {
+            auto png = gfxtest::MakePng(1, 1, {0xFFFFFFFFu});
+            ASSERT_TRUE(OvTexture::CreateFromMemory(0, png.data(), (unsigned)png.size(), 0));
+            auto frame = [] {
+                if (!Ov::ProcessMessages(false)) return false;
+                OvDirect3D::Clear(D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0, nullptr);
+                if (OvDirect3D::BeginScene()) {
+                    OvRect src(0, 0, 1, 1), dst(10, 10, 10, 10);
+                    OvSprite::Draw(0, &src, &dst, 0x80FFFFFFu);
+                    OvDirect3D::EndScene();
+                }
+                OvDirect3D::Present();
+                return true;
+            };
+            ASSERT_TRUE(frame());
+            ASSERT_EQ(1, headless::FramesPresented());
+            int now = headless::Turn();
+            headless::ScheduleEvent(now, headless::SimpleEvent(host::EventType::FocusLost));
+            headless::ScheduleEvent(now + 5, headless::SimpleEvent(host::EventType::FocusGained));
+            headless::ClearSleeps();
+            ASSERT_TRUE(frame());  // waits in the pump, then the lost present
+            const auto& sleeps = headless::Sleeps();
+            EXPECT_GE(std::count(sleeps.begin(), sleeps.end(), 50u), 4);
+            EXPECT_TRUE(EndsWith(sleeps, {1000}));
+            EXPECT_EQ(1, headless::FramesPresented());
+            ASSERT_TRUE(frame());
+            ASSERT_EQ(2, headless::FramesPresented());
+            EXPECT_TRUE(headless::LastFrame()->fullScreen);
+            EXPECT_EQ(0xFF8080FFu, headless::LastFrame()->At(15, 15));
+        },
+        full);
+}
+
 // The calls of a switch to full screen and back, with the window's
 // placement (WM_SIZE) among them.
 TEST(Direct3D, ScreenModeChangeOrder) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/d3d8_internal.h"
 #include "tests/framework/graphics_support.h"
 
 using gfxtest::BareDevice;
@@ -383,6 +384,26 @@ TEST(Device, WindowModeBackBufferIsTheClientArea) {
     EXPECT_FALSE(f.fullScreen);
 }
 
+// Full screen keeps the frame's aspect: the largest fitting picture,
+// centred between black bars.
+TEST(Device, FullScreenLetterbox) {
+    struct Case {
+        int outW, outH;
+        d3d8soft::ScreenRect expected;
+    };
+    const Case cases[] = {
+        {1280, 800, {107, 0, 1066, 800}}, {1024, 768, {0, 0, 1024, 768}}, {800, 800, {0, 100, 800, 600}},
+        {640, 480, {0, 0, 640, 480}},     {1920, 1080, {240, 0, 1440, 1080}}, {0, 0, {0, 0, 640, 480}},
+    };
+    for (const Case& c : cases) {
+        d3d8soft::ScreenRect r = d3d8soft::Letterbox(c.outW, c.outH, 640, 480);
+        EXPECT_EQ(c.expected.x, r.x) << c.outW << "x" << c.outH;
+        EXPECT_EQ(c.expected.y, r.y) << c.outW << "x" << c.outH;
+        EXPECT_EQ(c.expected.width, r.width) << c.outW << "x" << c.outH;
+        EXPECT_EQ(c.expected.height, r.height) << c.outW << "x" << c.outH;
+    }
+}
+
 TEST(Device, ViewportStaysInsideTheBackBuffer) {
     BareDevice d;
     D3DVIEWPORT8 big{0, 0, 65, 48, 0, 1}, shifted{10, 0, 60, 48, 0, 1}, inner{10, 10, 20, 20, 0, 1};
@@ -523,6 +544,17 @@ TEST(Device, FullScreenDeviceIsLostWhileItsWindowHasNoFocus) {
     headless::ScheduleEvent(headless::Turn(), headless::SimpleEvent(host::EventType::FocusGained));
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
+    EXPECT_EQ(D3DERR_DEVICENOTRESET, d.device->TestCooperativeLevel());
+    ASSERT_EQ(D3D_OK, d.device->Reset(&full));
+    EXPECT_EQ(D3D_OK, d.device->Present(nullptr, nullptr, nullptr, nullptr));
+
+    // Away and back again while the device was not asked: it is lost all
+    // the same.
+    headless::ScheduleEvent(headless::Turn(), headless::SimpleEvent(host::EventType::FocusLost));
+    headless::ScheduleEvent(headless::Turn() + 1, headless::SimpleEvent(host::EventType::FocusGained));
+    for (int turns = 0; turns < 3;)
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ++turns;
+    EXPECT_EQ(D3DERR_DEVICELOST, d.device->Present(nullptr, nullptr, nullptr, nullptr));
     EXPECT_EQ(D3DERR_DEVICENOTRESET, d.device->TestCooperativeLevel());
     ASSERT_EQ(D3D_OK, d.device->Reset(&full));
     EXPECT_EQ(D3D_OK, d.device->Present(nullptr, nullptr, nullptr, nullptr));

@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -150,13 +151,26 @@ inline std::vector<uint32_t> DistinctTexels(int width, int height) {
 }
 
 // ---------------------------------------------------------------- temp folders
+// A folder of this process's own, removed when the process ends.
+inline std::vector<std::string>& TempDirs() {
+    static std::vector<std::string> dirs;
+    return dirs;
+}
+
 inline std::string MakeTempDir() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/ov-gfx-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back(0);
     char* made = mkdtemp(buf.data());
-    return made ? std::string(made) : std::string("/tmp");
+    if (!made) return std::string(base && *base ? base : "/tmp");
+    if (TempDirs().empty())
+        std::atexit([] {
+            std::error_code ec;
+            for (const std::string& d : TempDirs()) std::filesystem::remove_all(d, ec);
+        });
+    TempDirs().push_back(made);
+    return made;
 }
 
 inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
