@@ -9,6 +9,7 @@
 // 40 x 40 with soft edges of which 10 are rotated, and a full-screen
 // half-transparent fade stretched from one texel.
 #include <SDL.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -135,27 +136,39 @@ std::vector<Op> DrawList(int frame) {
 }
 
 struct Figures {
-    double median, mean, best, p95;
+    double median, mean, best, p95;  // CPU time of the drawing thread, ms per frame
+    double wallMedian;               // elapsed time, ms per frame
 };
 
+double ThreadMs() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double)ts.tv_sec * 1e3 + (double)ts.tv_nsec / 1e6;
+}
+
+// Each frame's cost is the CPU time the drawing thread spent on it: on a
+// shared machine the elapsed time also counts other programs' turns.
 Figures Measure(const std::function<void(int)>& frame) {
     for (int i = 0; i < 10; ++i) frame(i);  // warm up
-    std::vector<double> ms;
+    std::vector<double> cpu, wall;
     for (int i = 0; i < kFrames; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
+        auto w0 = std::chrono::steady_clock::now();
+        double c0 = ThreadMs();
         frame(i);
-        auto t1 = std::chrono::steady_clock::now();
-        ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        cpu.push_back(ThreadMs() - c0);
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count());
     }
     double sum = 0;
-    for (double m : ms) sum += m;
-    std::sort(ms.begin(), ms.end());
-    return Figures{ms[ms.size() / 2], sum / ms.size(), ms.front(), ms[ms.size() * 95 / 100]};
+    for (double m : cpu) sum += m;
+    std::sort(cpu.begin(), cpu.end());
+    std::sort(wall.begin(), wall.end());
+    return Figures{cpu[cpu.size() / 2], sum / cpu.size(), cpu.front(), cpu[cpu.size() * 95 / 100],
+                   wall[wall.size() / 2]};
 }
 
 void Print(const char* name, const Figures& f) {
-    std::printf("%-34s median %7.3f ms   mean %7.3f ms   best %7.3f ms   95%% %7.3f ms\n", name, f.median, f.mean,
-                f.best, f.p95);
+    std::printf("%-34s median %6.3f ms  mean %6.3f ms  best %6.3f ms  95%% %6.3f ms  (elapsed median %6.3f ms)\n",
+                name, f.median, f.mean, f.best, f.p95, f.wallMedian);
 }
 
 std::vector<Image> Images() { return {Background(0), Background(1), Background(2), TileSheet(), SpriteSheet()}; }
@@ -190,7 +203,7 @@ Figures SdlSoftware(const std::vector<Image>& images) {
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(target);
     if (!target || !r) {
         std::printf("SDL2 software renderer unavailable: %s\n", SDL_GetError());
-        return Figures{0, 0, 0, 0};
+        return Figures{0, 0, 0, 0, 0};
     }
     std::vector<SDL_Texture*> textures;
     std::vector<Image> copies = images;
@@ -264,7 +277,8 @@ void Main() {
     FinalizeDirectX();
 
     size_t draws = DrawList(0).size();
-    std::printf("busy stage frame: the clear and %zu draws, %d frames each, one core\n", draws, kFrames);
+    std::printf("busy stage frame: the clear and %zu draws, %d frames each, one core; CPU time per frame\n", draws,
+                kFrames);
     std::printf("  (software device: %llu quads on the fast path, %llu triangles on the general path per frame)\n",
                 (unsigned long long)quads, (unsigned long long)triangles);
     Print("software device (OvSprite)", soft);

@@ -325,19 +325,24 @@ inline bool EdgeBackward(double alongX, double alongY) {
 // The texel index of texture coordinate s (in texels) along a side of the
 // given size, or -1 for the border colour. backward: see EdgeBackward.
 int TexelIndex(double s, int size, uint32_t mode, bool backward) {
-    if (!std::isfinite(s)) s = 0.0;
     if (!(std::fabs(s) < 1e15)) {
-        if (mode == D3DTADDRESS_WRAP)
+        if (!std::isfinite(s))
+            s = 0.0;
+        else if (mode == D3DTADDRESS_WRAP)
             s = std::fmod(s, (double)size);
         else if (mode == D3DTADDRESS_MIRROR)
             s = std::fmod(s, 2.0 * size);
         else
             s = s < 0 ? -1e15 : 1e15;
     }
-    int64_t q = (int64_t)std::floor(s * 2048.0 + 0.5);
+    // floor(s * 2048 + 0.5), exactly, without a library call.
+    double t = s * 2048.0 + 0.5;
+    int64_t q = (int64_t)t;
+    if ((double)q > t) --q;
     int64_t i = q >> 11;
     if (backward && (q & 2047) == 0) i -= 1;
     int64_t n = size;
+    if ((uint64_t)i < (uint64_t)n && mode != D3DTADDRESS_MIRRORONCE) return (int)i;  // inside: every mode agrees
     switch (mode) {
         case D3DTADDRESS_MIRROR: {
             int64_t m = i % (2 * n);
@@ -347,7 +352,7 @@ int TexelIndex(double s, int size, uint32_t mode, bool backward) {
         case D3DTADDRESS_CLAMP:
             return (int)std::clamp<int64_t>(i, 0, n - 1);
         case D3DTADDRESS_BORDER:
-            return (i < 0 || i >= n) ? -1 : (int)i;
+            return -1;
         case D3DTADDRESS_MIRRORONCE:
             if (i < 0) i = -i - 1;
             return (int)std::min<int64_t>(i, n - 1);
