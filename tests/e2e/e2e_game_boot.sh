@@ -27,18 +27,13 @@ start_game() {
     ./Ov_Game >"$WORK/out_$1.txt" 2>&1 &
     PID=$!
     WIN=$(wait_window 'ぽてぽてかぶら FPS\[ [0-9]+ \]' 10) || fail "$1: no game window"
-    xdotool windowfocus --sync "$WIN" 2>/dev/null
+    focus_window "$WIN"
 }
 close_game() {
     "$BUILD_DIR/tests/e2e/xclose" "$WIN"
     wait_exit "$PID" 3
     local status=$?
     [ $status -eq 0 ] || fail "$1: the game ended with $status"
-}
-press() {
-    xdotool keydown "$1"
-    sleep 0.1
-    xdotool keyup "$1"
 }
 
 # ---------------------------------------------------------------- boot
@@ -59,7 +54,7 @@ echo "title drawn, $COLOURS colours"
 # The cursor sound: the title plays nothing until the cursor moves.
 sleep 0.5
 BEFORE=$(nonzero_bytes "$SDL_DISKAUDIOFILE")
-press Right
+press_key Right
 sleep 0.8
 AFTER=$(nonzero_bytes "$SDL_DISKAUDIOFILE")
 [ "$AFTER" -gt "$BEFORE" ] || fail "no sound after the cursor moved ($BEFORE, $AFTER)"
@@ -67,9 +62,9 @@ echo "cursor sound mixed: $((AFTER - BEFORE)) bytes"
 
 # Start: the loading frames show the fill with the two captions in the lower
 # right corner, then stage select covers the screen.
-xdotool keydown Return
+timeout 5 xdotool keydown Return
 sleep 0.05
-xdotool keyup Return
+timeout 5 xdotool keyup Return
 LOADING=0
 for i in $(seq 1 30); do
     screenshot "$WIN" "$WORK/load$i.png" || continue
@@ -102,10 +97,10 @@ run_damaged() {
     export SDL_DISKAUDIOFILE="$WORK/audio_$name.raw"
     start_game "$name"
     sleep 0.5
-    press Return
+    press_key Return
     sleep 1.5
     kill -0 "$PID" 2>/dev/null || fail "$name: the game died in stage select"
-    press Escape
+    press_key Escape
     sleep 0.5
     kill -0 "$PID" 2>/dev/null || fail "$name: the game died on the way back"
     close_game "$name"

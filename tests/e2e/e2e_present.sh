@@ -24,22 +24,11 @@ for _ in $(seq 100); do [ -e "$WORK/ready" ] && break; sleep 0.1; done
 [ -e "$WORK/ready" ] || { cat "$WORK/probe.log" >&2; fail "no frames"; }
 sleep 0.3
 
-# A screenshot of the window; import can stall when the machine is busy,
-# so it is given a few tries of ten seconds.
-shot() {
-    local try
-    for try in 1 2 3; do
-        rm -f "$2"
-        timeout 10 import -window "$1" "$2" 2>/dev/null && [ -s "$2" ] && return 0
-    done
-    return 1
-}
-
 same() {  # prints the number of pixels that differ
     compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | cut -d' ' -f1
 }
 
-shot "$ID" "$WORK/window.png" || fail "no screenshot"
+screenshot "$ID" "$WORK/window.png" || fail "no screenshot"
 [ "$(identify -format '%wx%h' "$WORK/window.png")" = "640x480" ] || fail "client area is not 640x480"
 DIFF=$(same "$WORK/window.png" "$WORK/capture.png")
 [ "$DIFF" = "0" ] || fail "window differs from the capture in $DIFF pixels"
@@ -49,16 +38,16 @@ DIFF=$(same "$WORK/window.png" "$WORK/capture.png")
 # (Bare Xvfb has no window manager to make the window cover the screen, so
 # only the way back is compared; the scaling is tested on its own.)
 toggle() {
-    timeout 5 xdotool windowfocus "$ID"
+    focus_window "$ID"
     sleep 0.2
-    timeout 5 xdotool keydown alt keydown Return keyup Return keyup alt
+    alt_enter
     sleep 1
 }
 toggle
 kill -0 "$PID" 2>/dev/null || fail "probe ended in full screen"
 toggle
 ID=$(wait_window "present_probe( FPS\[ [0-9]+ \])?" 5) || fail "no window after full screen"
-shot "$ID" "$WORK/back.png" || fail "no screenshot after full screen"
+screenshot "$ID" "$WORK/back.png" || fail "no screenshot after full screen"
 [ "$(identify -format '%wx%h' "$WORK/back.png")" = "640x480" ] || fail "client area is not 640x480 after full screen"
 DIFF=$(same "$WORK/back.png" "$WORK/capture.png")
 [ "$DIFF" = "0" ] || fail "window differs from the capture in $DIFF pixels after full screen"

@@ -23,8 +23,8 @@ echo "title '$NAME', client $GEOM"
 ./Ov_Game >"$WORK/out2.txt" 2>&1 &
 PID2=$!
 BOX=$(wait_window 'ERROR' 10) || fail "no error box for the second start"
-xdotool windowfocus --sync "$BOX" 2>/dev/null
-xdotool key Return
+focus_window "$BOX"
+timeout 5 xdotool key Return
 wait_exit "$PID2" 5
 STATUS=$?
 [ $STATUS -eq 0 ] || { xdotool windowkill "$BOX" 2>/dev/null; fail "second start ended with $STATUS"; }
@@ -32,14 +32,8 @@ STATUS=$?
 grep -q "Exception : IsMultiBoot" "$WORK/out2.txt" || fail "second start did not report the multiple start"
 echo "second start refused"
 
-# Alt+Enter: full screen, then back to the window. Enter is let go while
-# Alt is still held, as a player does.
-alt_enter() {
-    xdotool keydown Alt_L keydown Return
-    sleep 0.05
-    xdotool keyup Return keyup Alt_L
-}
-xdotool windowfocus --sync "$WIN" 2>/dev/null
+# Alt+Enter: full screen, then back to the window.
+focus_window "$WIN"
 alt_enter
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$WIN")"
@@ -57,4 +51,3 @@ wait_exit "$PID" 1
 STATUS=$?
 [ $STATUS -eq 0 ] || fail "closing ended the game with $STATUS"
 echo "closed with status 0"
-echo "1 passed, 0 failed"

@@ -93,8 +93,32 @@ wait_exit() {
     wait "$pid"
 }
 
-# Takes a screenshot of a window's client area as PNG.
+# Takes a screenshot of a window's client area as PNG. import can stall when
+# the machine is busy, so it gets a few tries of ten seconds.
 screenshot() {
-    local id=$1 file=$2
-    import -window "$id" "$file" 2>/dev/null
+    local try
+    for try in 1 2 3; do
+        rm -f "$2"
+        timeout 10 import -window "$1" "$2" 2>/dev/null && [ -s "$2" ] && return 0
+    done
+    return 1
+}
+
+# Gives a window the keyboard focus (bare Xvfb has no window manager to do it).
+focus_window() {
+    timeout 5 xdotool windowfocus --sync "$1" 2>/dev/null || timeout 5 xdotool windowfocus "$1" 2>/dev/null
+}
+
+# Alt+Enter as a player presses it: Enter is let go while Alt is still held.
+alt_enter() {
+    timeout 5 xdotool keydown Alt_L keydown Return
+    sleep 0.05
+    timeout 5 xdotool keyup Return keyup Alt_L
+}
+
+# Presses and lets go of one key.
+press_key() {
+    timeout 5 xdotool keydown "$1"
+    sleep 0.1
+    timeout 5 xdotool keyup "$1"
 }
