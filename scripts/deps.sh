@@ -6,7 +6,7 @@ PACKAGES=(
     build-essential cmake pkg-config
     libsdl2-dev libpng-dev libfreetype-dev libx11-dev
     libfluidsynth-dev timgm6mb-soundfont
-    fonts-ipafont-gothic
+    fonts-ipafont-gothic fonts-dejavu-core
     googletest libgtest-dev
     xvfb xdotool x11-utils imagemagick
 )
