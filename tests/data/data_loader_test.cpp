@@ -13,6 +13,7 @@
 #include "platform/headless.h"
 #include "platform/wav.h"
 #include "tests/framework/test_hooks.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ TEST(GameData, EveryImageAndSoundLoadsThroughTheFramework) {
     headless::Reset();
     headless::SetExecutablePath(std::string(OV_DATA_DIR) + "/Ov_Game");
     // A lock folder of its own: other tests run beside this one.
-    std::string locks = testing::TempDir() + "ovdata.XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(locks.data()));
+    std::string locks = testsupport::MakeScratchDir("ovdata");
+    ASSERT_FALSE(locks.empty());
     headless::SetLockDirectory(locks);
     testhooks::ResetHooks();
     testhooks::init = [] {

@@ -24,6 +24,7 @@
 #include "platform/d3dx8.h"
 #include "platform/headless.h"
 #include "platform/headless_video.h"
+#include "tests/support/scratch_dir.h"
 
 namespace gfxtest {
 
@@ -152,24 +153,12 @@ inline std::vector<uint32_t> DistinctTexels(int width, int height) {
 
 // ---------------------------------------------------------------- temp folders
 // A folder of this process's own, removed when the process ends.
-inline std::vector<std::string>& TempDirs() {
-    static std::vector<std::string> dirs;
-    return dirs;
-}
-
 inline std::string MakeTempDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/ov-gfx-XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    char* made = mkdtemp(buf.data());
-    if (!made) return std::string(base && *base ? base : "/tmp");
-    if (TempDirs().empty())
-        std::atexit([] {
-            std::error_code ec;
-            for (const std::string& d : TempDirs()) std::filesystem::remove_all(d, ec);
-        });
-    TempDirs().push_back(made);
+    std::string made = testsupport::MakeScratchDir("ov-gfx");
+    if (made.empty()) {
+        const char* base = std::getenv("TMPDIR");
+        return std::string(base && *base ? base : "/tmp");
+    }
     return made;
 }
 

@@ -14,6 +14,7 @@
 
 #include "framework/Ov.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/framework/test_hooks.h"
 
 namespace harness {
@@ -23,9 +24,8 @@ public:
     Run() {
         headless::Reset();
         testhooks::ResetHooks();
-        char pattern[] = "/tmp/ov-test-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        dir_ = made ? made : "/tmp";
+        std::string made = testsupport::MakeScratchDir("ov-test");
+        dir_ = made.empty() ? "/tmp" : made;
         oldDir_ = std::filesystem::current_path().string();
         headless::SetExecutablePath(dir_ + "/Ov_Game");
         headless::SetLockDirectory(dir_);

@@ -15,6 +15,7 @@
 #include "framework/Ov.h"
 #include "framework/OvFrameTimer.h"
 #include "platform/headless.h"
+#include "tests/support/scratch_dir.h"
 #include "tests/framework/test_hooks.h"
 
 class ShellTest : public ::testing::Test {
@@ -22,8 +23,8 @@ protected:
     void SetUp() override {
         char buf[4096];
         startDir = getcwd(buf, sizeof buf) ? buf : "/";
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ovshell.XXXXXX").string();
-        dir = mkdtemp(tmpl.data());
+        dir = testsupport::MakeScratchDir("ovshell");
+        ASSERT_FALSE(dir.empty());
         headless::Reset();
         headless::SetExecutablePath(dir + "/Ov_Game");
         headless::SetLockDirectory(dir);

@@ -9,14 +9,14 @@
 
 #include "game/Game.h"
 #include "game/SaveFiles.h"
+#include "tests/support/scratch_dir.h"
 
 namespace gametest {
 
 void ScratchDir::SetUp() {
     previous = std::filesystem::current_path().string();
-    std::string pattern = (std::filesystem::temp_directory_path() / "ov-game-test.XXXXXX").string();
-    ASSERT_NE(nullptr, mkdtemp(pattern.data()));
-    dir = pattern;
+    dir = testsupport::MakeScratchDir("ov-game-test");
+    ASSERT_FALSE(dir.empty());
     std::filesystem::current_path(dir);
 }
 
