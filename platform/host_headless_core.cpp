@@ -1,9 +1,6 @@
 // The headless host: a virtual clock, fixed machine answers, scripted events,
 // recorded message boxes and sleeps, and fault injection. Tests drive it
 // through platform/headless.h.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <climits>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/posix_host.h"
 #include "platform/win32.h"
 #include "platform/win32_internal.h"
 
@@ -188,10 +186,7 @@ void SleepMilliseconds(uint32_t ms) {
 std::string ExecutablePath() {
     State& s = st();
     if (!s.exePath.empty()) return s.exePath;
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "";
-    return std::string(buf, (size_t)n);
+    return posix::SelfExecutablePath();
 }
 
 bool ChangeDirectory(const char* path) {
@@ -199,20 +194,14 @@ bool ChangeDirectory(const char* path) {
     return chdir(path) == 0;
 }
 
-std::string CurrentDirectory() {
-    char buf[PATH_MAX];
-    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
-}
+std::string CurrentDirectory() { return posix::WorkingDirectory(); }
 
 LocalTime Now() { return st().time; }
 OsVersion OperatingSystem() { return st().os; }
 Memory MemoryStatus() { return st().memory; }
 
-void* AllocatePages(size_t size) {
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
-}
-void FreePages(void* pages, size_t size) { munmap(pages, size); }
+void* AllocatePages(size_t size) { return posix::AllocatePages(size); }
+void FreePages(void* pages, size_t size) { posix::FreePages(pages, size); }
 
 void OpenConsole() {
     st().consoleOpen = true;
@@ -232,28 +221,12 @@ std::string LockPath(const std::string& name) {
 }  // namespace
 
 bool AcquireNamedLock(const std::string& name, int* handle) {
-    int fd = open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return false;
-    }
-    *handle = fd;
-    return true;
+    return posix::AcquireFileLock(LockPath(name), handle);
 }
 
-void ReleaseNamedLock(int handle) {
-    if (handle >= 0) close(handle);
-}
+void ReleaseNamedLock(int handle) { posix::ReleaseFileLock(handle); }
 
-bool NamedLockHeldElsewhere(const std::string& name) {
-    int fd = open(LockPath(name).c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
-    if (!held) flock(fd, LOCK_UN);
-    close(fd);
-    return held;
-}
+bool NamedLockHeldElsewhere(const std::string& name) { return posix::FileLockHeld(LockPath(name)); }
 
 DisplayMode Desktop() { return DisplayMode{st().desktopW, st().desktopH}; }
 

@@ -1,8 +1,5 @@
 // The real host: the system clock, an SDL2 window and its events, SDL message
 // boxes and a single-instance lock that dies with the process.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -18,6 +15,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/posix_host.h"
 #include "platform/sdl_host.h"
 #include "platform/win32.h"
 
@@ -128,19 +126,11 @@ void SleepMilliseconds(uint32_t ms) {
     }
 }
 
-std::string ExecutablePath() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "";
-    return std::string(buf, (size_t)n);
-}
+std::string ExecutablePath() { return posix::SelfExecutablePath(); }
 
 bool ChangeDirectory(const char* path) { return chdir(path) == 0; }
 
-std::string CurrentDirectory() {
-    char buf[PATH_MAX];
-    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
-}
+std::string CurrentDirectory() { return posix::WorkingDirectory(); }
 
 LocalTime Now() {
     timespec ts;
@@ -167,39 +157,20 @@ Memory MemoryStatus() {
     return Memory{(uint64_t)si.totalram * si.mem_unit, (uint64_t)si.freeram * si.mem_unit};
 }
 
-void* AllocatePages(size_t size) {
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return p == MAP_FAILED ? nullptr : p;
-}
-void FreePages(void* pages, size_t size) { munmap(pages, size); }
+void* AllocatePages(size_t size) { return posix::AllocatePages(size); }
+void FreePages(void* pages, size_t size) { posix::FreePages(pages, size); }
 
 // The standard output is the terminal's already.
 void OpenConsole() {}
 void CloseConsole() {}
 
 bool AcquireNamedLock(const std::string& name, int* handle) {
-    int fd = open(LockPath(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return false;
-    }
-    *handle = fd;
-    return true;
+    return posix::AcquireFileLock(LockPath(name), handle);
 }
 
-void ReleaseNamedLock(int handle) {
-    if (handle >= 0) close(handle);
-}
+void ReleaseNamedLock(int handle) { posix::ReleaseFileLock(handle); }
 
-bool NamedLockHeldElsewhere(const std::string& name) {
-    int fd = open(LockPath(name).c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
-    if (!held) flock(fd, LOCK_UN);
-    close(fd);
-    return held;
-}
+bool NamedLockHeldElsewhere(const std::string& name) { return posix::FileLockHeld(LockPath(name)); }
 
 DisplayMode Desktop() {
     if (!sdlhost::Start(SDL_INIT_VIDEO)) return DisplayMode{640, 480};
