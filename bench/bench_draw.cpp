@@ -23,8 +23,8 @@
 #include "framework/OvMath.h"
 #include "framework/OvSprite.h"
 #include "framework/OvTexture.h"
-#include "platform/headless.h"
-#include "platform/headless_video.h"
+#include "platform/host/headless/headless.h"
+#include "platform/host/headless/video.h"
 #include "tests/framework/graphics_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/Ov.h"
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 
 // The program is linked with the framework, whose run is not used here.
 namespace Ov {

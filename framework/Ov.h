@@ -2,7 +2,7 @@
 // message pump, and the DirectX start-up and shut-down.
 #pragma once
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 namespace Ov {
 

@@ -4,7 +4,7 @@
 // screen-mode change.
 #pragma once
 
-#include "platform/d3d8.h"
+#include "platform/d3d8/d3d8.h"
 
 namespace OvDirect3D {
 

@@ -2,7 +2,7 @@
 // game creates font 0 and draws no text with it.
 #pragma once
 
-#include "platform/d3dx8.h"
+#include "platform/d3dx8/d3dx8.h"
 
 namespace OvFont {
 

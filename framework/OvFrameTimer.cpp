@@ -2,7 +2,7 @@
 // deadline, then a busy-wait on the clock to the exact tick.
 #include "framework/OvFrameTimer.h"
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 namespace Ov {
 OvFrameTimer frameTimer;

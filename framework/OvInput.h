@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/dinput8.h"
+#include "platform/dinput8/dinput8.h"
 
 // The mouse as the last update saw it.
 struct OvMouseState {

@@ -1,7 +1,7 @@
 // The boot log, the debug console and message boxes.
 #pragma once
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 namespace Ov {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/dmusic.h"
+#include "platform/audio/dmusic.h"
 
 namespace OvMusic {
 

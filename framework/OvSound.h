@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/dsound8.h"
+#include "platform/audio/dsound8.h"
 
 namespace OvSound {
 

@@ -3,7 +3,7 @@
 // optionally rotated about its centre; and the blend-mode presets.
 #pragma once
 
-#include "platform/d3d8.h"
+#include "platform/d3d8/d3d8.h"
 
 // A rectangle: source rectangles in pixels of the source image, destination
 // rectangles in back-buffer pixels (x to the right, y downwards).

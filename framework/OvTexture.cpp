@@ -13,7 +13,7 @@
 #include <new>
 
 #include "framework/OvDirect3D.h"
-#include "platform/d3dx8.h"
+#include "platform/d3dx8/d3dx8.h"
 
 namespace OvTexture {
 

@@ -16,7 +16,7 @@
 #include "framework/OvDirect3D.h"
 #include "framework/OvMath.h"
 #include "framework/OvTexture.h"
-#include "platform/headless.h"
+#include "platform/host/headless/headless.h"
 
 namespace Ov {
 bool Init() { return true; }

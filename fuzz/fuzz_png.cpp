@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/d3d8.h"
-#include "platform/d3dx8.h"
-#include "platform/headless.h"
+#include "platform/d3d8/d3d8.h"
+#include "platform/d3dx8/d3dx8.h"
+#include "platform/host/headless/headless.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/dinput8.h"
+#include "platform/dinput8/dinput8.h"
 
 struct OvJoystickState;
 

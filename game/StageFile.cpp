@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
-#include "platform/win32.h"
+#include "platform/win32/win32.h"
 
 namespace Stage {
 

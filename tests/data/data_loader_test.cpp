@@ -10,8 +10,8 @@
 #include "framework/OvMusic.h"
 #include "framework/OvTexture.h"
 #include "inventory.h"
-#include "platform/headless.h"
-#include "platform/wav.h"
+#include "platform/host/headless/headless.h"
+#include "platform/audio/wav.h"
 #include "tests/framework/test_hooks.h"
 #include "tests/support/scratch_dir.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/d3d8_internal.h"
+#include "platform/d3d8/internal.h"
 #include "tests/framework/graphics_support.h"
 
 using gfxtest::BareDevice;

@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "framework/Ov.h"
-#include "platform/d3d8.h"
-#include "platform/d3dx8.h"
-#include "platform/headless.h"
-#include "platform/headless_video.h"
+#include "platform/d3d8/d3d8.h"
+#include "platform/d3dx8/d3dx8.h"
+#include "platform/host/headless/headless.h"
+#include "platform/host/headless/video.h"
 #include "tests/support/scratch_dir.h"
 
 namespace gfxtest {

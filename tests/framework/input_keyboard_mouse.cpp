@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/OvInput.h"
-#include "platform/headless_input.h"
+#include "platform/host/headless/input.h"
 #include "tests/framework/input_sound_harness.h"
 
 namespace {

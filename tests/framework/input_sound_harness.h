@@ -13,7 +13,7 @@
 #include <string>
 
 #include "framework/Ov.h"
-#include "platform/headless.h"
+#include "platform/host/headless/headless.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/framework/test_hooks.h"
 

@@ -14,7 +14,7 @@
 
 #include "framework/Ov.h"
 #include "framework/OvFrameTimer.h"
-#include "platform/headless.h"
+#include "platform/host/headless/headless.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/framework/test_hooks.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "framework/Ov.h"
-#include "platform/headless.h"
+#include "platform/host/headless/headless.h"
 
 namespace Ov {
 

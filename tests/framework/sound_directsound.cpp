@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/OvSound.h"
-#include "platform/headless_audio.h"
+#include "platform/host/headless/audio.h"
 #include "tests/framework/input_sound_harness.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "framework/OvMusic.h"
-#include "platform/headless_audio.h"
-#include "platform/midi.h"
-#include "platform/mixer.h"
+#include "platform/host/headless/audio.h"
+#include "platform/audio/midi.h"
+#include "platform/audio/mixer.h"
 #include "tests/framework/input_sound_harness.h"
 #include "tests/framework/sound_files.h"
 

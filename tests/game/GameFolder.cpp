@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/headless.h"
-#include "platform/headless_video.h"
+#include "platform/host/headless/headless.h"
+#include "platform/host/headless/video.h"
 #include "tests/game/GameTestUtil.h"
 
 namespace gametest {

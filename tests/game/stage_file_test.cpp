@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/StageFile.h"
-#include "platform/headless.h"
-#include "platform/win32.h"
+#include "platform/host/headless/headless.h"
+#include "platform/win32/win32.h"
 #include "tests/game/GameTestUtil.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "platform/dinput8.h"
-#include "platform/host_input.h"
-#include "platform/win32.h"
+#include "platform/dinput8/dinput8.h"
+#include "platform/host/input.h"
+#include "platform/win32/win32.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/mixer.h"
+#include "platform/audio/mixer.h"
 
 namespace {
 

@@ -1,0 +1,117 @@
+// Shared between the software Direct3D device's own files (d3d8/*.cpp,
+// d3dx8/*.cpp, host/*/video.cpp); nothing above platform/ includes this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/d3d8/d3d8.h"
+
+namespace d3d8soft {
+
+// ---------------------------------------------------------------- textures
+// Every texture of this platform is one of these: one level of 32-bit
+// 0xAARRGGBB texels, rows top-down, of the image's own size.
+class SoftTexture : public IDirect3DTexture8 {
+public:
+    SoftTexture(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool);
+    ULONG refs = 1;
+    UINT width, height;
+    D3DFORMAT format;
+    D3DPOOL pool;
+    bool locked = false;
+    std::vector<uint32_t> texels;
+};
+
+inline SoftTexture* Soft(IDirect3DBaseTexture8* t) { return static_cast<SoftTexture*>(t); }
+
+// ---------------------------------------------------------------- rasterizer
+// The render target with its depth buffer.
+struct Target {
+    uint32_t* colour = nullptr;  // width x height, 0xFFRRGGBB
+    int width = 0, height = 0;
+    uint32_t* depth = nullptr;   // null without a depth buffer
+    uint32_t depthMax = 0;       // the largest depth value of the format
+    // While no draw has written depth, the whole buffer holds one value and
+    // the depth test needs no per-pixel work.
+    bool depthUniform = true;
+    uint32_t depthValue = 0;
+};
+
+// The device state a draw reads.
+struct DrawState {
+    const DWORD* renderStates = nullptr;  // 256 entries
+    const DWORD* stage0 = nullptr;        // texture-stage states of stage 0, 32 entries
+    const SoftTexture* texture = nullptr; // stage 0, or null
+    int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // viewport within the target, end exclusive
+};
+
+// Scratch memory a draw reuses instead of allocating.
+struct Scratch {
+    std::vector<int32_t> columns;
+    std::vector<uint32_t> source;
+    std::vector<uint8_t> mask;
+};
+
+// Bytes of one vertex of this flexible vertex format, or 0 when the device
+// cannot draw it (only pre-transformed positions, D3DFVF_XYZRHW, are drawn).
+UINT VertexSize(DWORD fvf);
+
+// Draws primitiveCount triangles of a list, strip or fan. The vertices are
+// read only within primitiveCount and stride. Returns false for a primitive
+// type the device does not draw (points and lines).
+bool Draw(Target& target, const DrawState& state, Scratch& scratch, D3DPRIMITIVETYPE type, UINT primitiveCount,
+          const uint8_t* vertices, UINT stride, DWORD fvf);
+
+// Tests switch the quad fast path off to compare it with the general path.
+void SetQuadFastPath(bool on);
+bool QuadFastPath();
+struct RasterCounts {
+    uint64_t fastQuads = 0;   // quads drawn by the fast path
+    uint64_t triangles = 0;   // triangles drawn by the general path
+};
+RasterCounts& Counts();
+
+// ---------------------------------------------------------------- call journal
+// While recording is on, the device, its textures and the fonts write one
+// line per call, for tests that check the order of calls.
+bool JournalOn();
+void SetJournal(bool on);
+void JournalAdd(const std::string& line);
+std::vector<std::string>& Journal();
+const char* RenderStateName(DWORD state);
+const char* StageStateName(DWORD state);
+
+// ---------------------------------------------------------------- images
+struct DecodedImage {
+    UINT width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0xAARRGGBB, rows top-down
+    D3DFORMAT sourceFormat = D3DFMT_UNKNOWN;
+    bool hasPalette = false;
+    PALETTEENTRY palette[256] = {};
+};
+// The largest image accepted: each side and the whole count of pixels.
+constexpr UINT kMaxImageSide = 8192;
+constexpr uint64_t kMaxImagePixels = 16ull * 1024 * 1024;
+// Decodes a PNG file held in memory; false for anything that is not a
+// complete, sound PNG within the limits above.
+bool DecodePng(const void* data, size_t size, DecodedImage* image);
+// Encodes 0xAARRGGBB pixels as a PNG file (the test host's frame capture).
+bool EncodePng(const uint32_t* pixels, int width, int height, bool withAlpha, std::vector<uint8_t>* file);
+
+// ---------------------------------------------------------------- presentation
+struct ScreenRect {
+    int x, y, width, height;
+};
+// Where a full-screen frame of width x height goes on an output of outW x
+// outH: the largest picture of the frame's aspect that fits, centred, the
+// rest left to black bars.
+ScreenRect Letterbox(int outW, int outH, int width, int height);
+
+// ---------------------------------------------------------------- reset
+// Puts the journal, the counts and the fast-path switch back (test host reset).
+void ResetForTests();
+
+}  // namespace d3d8soft
