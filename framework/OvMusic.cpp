@@ -6,6 +6,7 @@
 
 #include "framework/Ov.h"
 #include "framework/OvLog.h"
+#include "framework/OvRecord.h"
 
 namespace OvMusic {
 
@@ -36,6 +37,12 @@ bool Failed(const char* message, const char* failure) {
 }
 
 bool Valid(unsigned slot) { return slots && slot < slotCount; }
+
+// Stops a slot's segment; Play and Release use it without reporting a stop.
+void StopSegment(unsigned slot) {
+    if (!Valid(slot) || !slots[slot].segment || !performance) return;
+    performance->StopEx(slots[slot].segment, 0, 0);
+}
 
 void CannotOpen(const char* path) { std::cout << "  Error : Can Not Open File. [ " << path << " ]" << std::endl; }
 
@@ -204,14 +211,22 @@ bool CreateFromFile(unsigned slot, const char* path) {
 
 void Release(unsigned slot) {
     if (!Valid(slot) || !slots[slot].segment) return;
-    Stop(slot);
+    StopSegment(slot);
     if (performance) slots[slot].segment->Unload(performance);
     ReleaseObject(slots[slot].segment);
 }
 
 void Play(unsigned slot, bool loop, bool secondary) {
+    if (OvRecord::Listening()) {
+        OvRecord::Event e{};
+        e.kind = OvRecord::Kind::Play;
+        e.slot = (int)slot;
+        e.loop = loop;
+        e.secondary = secondary;
+        OvRecord::Emit(e);
+    }
     if (!Valid(slot)) return;
-    Stop(slot);
+    StopSegment(slot);
     Slot& s = slots[slot];
     if (!s.segment || !performance) return;
     s.segment->SetRepeats(loop ? DMUS_SEG_REPEAT_INFINITE : 0);
@@ -220,8 +235,13 @@ void Play(unsigned slot, bool loop, bool secondary) {
 }
 
 void Stop(unsigned slot) {
-    if (!Valid(slot) || !slots[slot].segment || !performance) return;
-    performance->StopEx(slots[slot].segment, 0, 0);
+    if (OvRecord::Listening()) {
+        OvRecord::Event e{};
+        e.kind = OvRecord::Kind::Stop;
+        e.slot = (int)slot;
+        OvRecord::Emit(e);
+    }
+    StopSegment(slot);
 }
 
 bool IsPlaying(unsigned slot) {

@@ -4,6 +4,7 @@
 
 #include "framework/OvDirect3D.h"
 #include "framework/OvMath.h"
+#include "framework/OvRecord.h"
 #include "framework/OvTexture.h"
 
 OvRect::OvRect(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
@@ -45,7 +46,41 @@ Vertex* SetVertex(Vertex* vertex, float x, float y, float z, float u, float v, D
     return vertex;
 }
 
+namespace {
+
+// The quad itself, shared by Draw and DrawRotate.
+void DrawQuad(int textureSlot, const OvRect* source, const OvRect* destination, D3DCOLOR colour);
+
+void Record(OvRecord::Kind kind, int textureSlot, const OvRect* source, const OvRect* destination, int angle,
+            D3DCOLOR colour) {
+    if (!OvRecord::Listening()) return;
+    OvRecord::Event e{};
+    e.kind = kind;
+    e.slot = textureSlot;
+    e.hasSource = source != nullptr;
+    if (source) {
+        e.src[0] = source->x, e.src[1] = source->y, e.src[2] = source->width, e.src[3] = source->height;
+    }
+    e.hasDestination = destination != nullptr;
+    if (destination) {
+        e.dst[0] = destination->x, e.dst[1] = destination->y;
+        e.dst[2] = destination->width, e.dst[3] = destination->height;
+    }
+    e.colour = colour;
+    e.angle = angle;
+    OvRecord::Emit(e);
+}
+
+}  // namespace
+
 void Draw(int textureSlot, const OvRect* source, const OvRect* destination, D3DCOLOR colour) {
+    Record(OvRecord::Kind::Draw, textureSlot, source, destination, 0, colour);
+    DrawQuad(textureSlot, source, destination, colour);
+}
+
+namespace {
+
+void DrawQuad(int textureSlot, const OvRect* source, const OvRect* destination, D3DCOLOR colour) {
     IDirect3DDevice8* device = OvDirect3D::GetDevice();
     const OvTexture::Slot* slot = OvTexture::GetSlot(textureSlot);
     // Nothing to draw from, nothing to draw on, or no size to scale by: the
@@ -114,16 +149,25 @@ void Draw(int textureSlot, const OvRect* source, const OvRect* destination, D3DC
     device->SetTexture(0, nullptr);
 }
 
+}  // namespace
+
 void DrawRotate(int textureSlot, const OvRect* source, const OvRect* destination, int angle, D3DCOLOR colour) {
     if (destination) {
         params.centreX = destination->x + destination->width / 2;
         params.centreY = destination->y + destination->height / 2;
     }
     params.angle = angle;
-    Draw(textureSlot, source, destination, colour);
+    Record(OvRecord::Kind::DrawRotate, textureSlot, source, destination, angle, colour);
+    DrawQuad(textureSlot, source, destination, colour);
 }
 
 void SetBlendMode(int mode) {
+    if (OvRecord::Listening()) {
+        OvRecord::Event e{};
+        e.kind = OvRecord::Kind::Blend;
+        e.mode = mode;
+        OvRecord::Emit(e);
+    }
     IDirect3DDevice8* device = OvDirect3D::GetDevice();
     if (!device) return;
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

@@ -1,0 +1,7 @@
+#include "game/stage/Result.h"
+
+namespace Stage {
+
+int ResultScreen(PlayState*, int scene) { return scene; }
+
+}  // namespace Stage
