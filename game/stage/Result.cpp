@@ -2,6 +2,8 @@
 
 namespace Stage {
 
+int resultTimer = 0;
+
 int ResultScreen(PlayState*, int scene) { return scene; }
 
 }  // namespace Stage
