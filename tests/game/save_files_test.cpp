@@ -238,7 +238,7 @@ TEST_F(SaveFiles, WriteInterruptedAtAnyStepKeepsTheOldFile) {
         std::string step;
         int nth;
     };
-    std::vector<Point> points = {{"open", 1}, {"close", 1}, {"check", 1}, {"rename", 1}};
+    std::vector<Point> points = {{"sync", 1}, {"close", 1}, {"check", 1}, {"rename", 1}};
     for (size_t n = 1; n <= pieces; ++n) points.push_back({"write", (int)n});
     Game::writeFault = CountedFault;
     for (const Point& p : points) {
@@ -254,11 +254,83 @@ TEST_F(SaveFiles, WriteInterruptedAtAnyStepKeepsTheOldFile) {
     EXPECT_EQ(std::string(expectedNew, newSize), ReadText("save.dat"));
 }
 
-TEST_F(SaveFiles, UnwritableFolderWritesNothing) {
-    std::filesystem::create_directory("save.dat.tmp");  // the temporary file cannot be made
+// The temporary file is changed on disk after it was written and before it
+// is checked, as a lost or damaged write would leave it: the check reads
+// the disk and refuses it, and the old file stays.
+enum class Damage { CutByOne, CutToEmpty, OneByteChanged, OneByteMore };
+Damage damage;
+bool DamageTemporaryFile(const char* step) {
+    if (std::string(step) != "check") return false;
+    std::string text = ReadText("save.dat.tmp");
+    switch (damage) {
+        case Damage::CutByOne: text.pop_back(); break;
+        case Damage::CutToEmpty: text.clear(); break;
+        case Damage::OneByteChanged: text[text.size() / 2] ^= 1; break;
+        case Damage::OneByteMore: text += ' '; break;
+    }
+    WriteText("save.dat.tmp", text);
+    return false;
+}
+
+TEST_F(SaveFiles, TemporaryFileUnlikeTheDataIsRefused) {
     WriteText("save.dat", "5 6 7");
+    FillRecords();
+    Game::writeFault = DamageTemporaryFile;
+    for (Damage d : {Damage::CutByOne, Damage::CutToEmpty, Damage::OneByteChanged, Damage::OneByteMore}) {
+        damage = d;
+        SCOPED_TRACE((int)d);
+        EXPECT_FALSE(Game::WriteSaveFile());
+        EXPECT_EQ("5 6 7", ReadText("save.dat"));
+        EXPECT_FALSE(gametest::Exists("save.dat.tmp"));
+    }
+}
+
+// Where no temporary file can be made beside the save (here a folder holds
+// its name, which stops the owner of every folder alike), the save is
+// written over the old file in place.
+TEST_F(SaveFiles, SaveWrittenInPlaceWhenNoTemporaryFileCanBeMade) {
+    FillRecords();
+    char bytes[Game::SaveFileCapacity];
+    const std::string expected(bytes, Game::FormatSave(bytes, sizeof bytes));
+    ASSERT_FALSE(expected.empty());
+    struct Case {
+        const char* name;
+        bool exists;
+        std::string old;
+    };
+    const Case cases[] = {
+        {"shorter old file", true, "5 6 7"},
+        {"longer old file is cut", true, std::string(3000, '9')},
+        {"no old file", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove("save.dat");
+        if (c.exists) WriteText("save.dat", c.old);
+        std::filesystem::create_directory("save.dat.tmp");
+        EXPECT_TRUE(Game::WriteSaveFile());
+        EXPECT_EQ(expected, ReadText("save.dat"));
+        EXPECT_TRUE(std::filesystem::is_directory("save.dat.tmp"));
+    }
+
+    // A folder that refuses new files; it holds back only other users than
+    // the superuser, so this part runs only for them.
+    if (geteuid() != 0) {
+        std::filesystem::remove("save.dat.tmp");
+        WriteText("save.dat", "5 6 7");
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        bool written = Game::WriteSaveFile();
+        std::string now = ReadText("save.dat");
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
+        EXPECT_TRUE(written);
+        EXPECT_EQ(expected, now);
+    }
+
+    // Nothing can be written where the save's own name is a folder too.
+    std::filesystem::remove("save.dat");
+    std::filesystem::create_directory("save.dat");
     EXPECT_FALSE(Game::WriteSaveFile());
-    EXPECT_EQ("5 6 7", ReadText("save.dat"));
+    EXPECT_TRUE(std::filesystem::is_directory("save.dat"));
 }
 
 TEST_F(SaveFiles, WriterKilledAtAnyMomentLeavesAReadableFile) {
