@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -141,6 +142,83 @@ TEST_F(GameRun, LoaderTakesFiftyFramesFirstAndOneLater) {
             EXPECT_EQ(std::string::npos, text.find("CreateFromFile(16,")) << "frame " << frame;
             EXPECT_EQ(std::string::npos, text.find("Error")) << "frame " << frame << ": " << text;
         }
+    });
+}
+
+// Every pack, texture and sound effect that a run loads, frame by frame in
+// the order of loading: the start-up's before frame 1, step n of the
+// loader's first pass in frame n + 3. Each slot is loaded once, with its
+// own file, in its own step. (Music slots from 29 on are the dispatcher's,
+// loaded on scene changes.)
+TEST_F(GameRun, EveryResourceIsLoadedOnceInItsStep) {
+    using Loads = std::vector<std::string>;
+    std::map<int, Loads> expected;
+    auto step = [&](int n) -> Loads& { return expected[n + 3]; };
+    auto texture = [](int slot, int pack, const std::string& image) {
+        return "texture " + std::to_string(slot) + " from pack " + std::to_string(pack) + ": " + image;
+    };
+    auto sound = [](int slot, const std::string& file) { return "sound " + std::to_string(slot) + ": " + file; };
+    auto pack = [](int number, const std::string& file) { return "pack " + std::to_string(number) + ": " + file; };
+
+    expected[0] = {pack(2, "bin/player.ov"),          pack(3, "bin/other.ov"),
+                   pack(1, "bin/map.ov"),             texture(0, 2, "sorvane.png"),
+                   texture(15, 1, "map_2.png"),       texture(1, 3, "title.png"),
+                   texture(24, 3, "keyconfig.png"),   sound(10, "bin/se/cursol.wav")};
+    step(2) = {pack(0, "bin/bg.ov"), pack(1, "bin/map.ov"), pack(2, "bin/player.ov"), pack(3, "bin/other.ov"),
+               texture(23, 3, "stagename.png")};
+    const struct {
+        int slot, pack;
+        const char* image;
+    } singles[] = {{11, 2, "moji.png"},  {12, 1, "map_0.png"},   {13, 1, "map_1.png"}, {16, 3, "result_set.png"},
+                   {17, 2, "main.png"}, {20, 2, "submenu.png"}, {14, 1, "enemy.png"}};  // steps 3 to 9
+    for (int i = 0; i < 7; ++i) step(3 + i) = {texture(singles[i].slot, singles[i].pack, singles[i].image)};
+    for (int w = 1; w <= 9; ++w) step(9 + w) = {texture(w + 1, 0, "bg" + std::to_string(w) + ".png")};
+    step(19) = {texture(19, 0, "stagebg.png")};
+    step(20) = {texture(18, 3, "stageselect.png"), texture(21, 3, "gameover.png"), texture(22, 2, "ready.png"),
+                texture(25, 3, "ed01.png"),        texture(26, 3, "ed02.png"),     texture(27, 3, "ed03.png"),
+                texture(28, 3, "ed04.png"),        texture(29, 3, "ending.png")};
+    const struct {
+        int step, slot;
+        const char* file;
+    } sounds[] = {
+        {21, 0, "yukkuri"},  {22, 1, "item"},      {23, 2, "bumper"},   {24, 3, "ycoin"},      {25, 4, "bcoin"},
+        {26, 5, "rcoin"},    {27, 6, "jump"},      {28, 7, "page"},     {29, 8, "pause"},      {30, 9, "spring"},
+        {31, 11, "oneup"},   {32, 12, "enemydie"}, {33, 13, "defeat"},  {34, 14, "break"},     {35, 15, "bbreak"},
+        {36, 28, "fanfare"}, {37, 17, "move01"},   {38, 18, "move02"},  {39, 19, "jump01"},    {40, 20, "roll01"},
+        {41, 21, "charge01"}, {42, 22, "stop01"},  {42, 23, "bell09"},  {42, 24, "half"},      {42, 25, "select"},
+        {42, 26, "selectcant"}, {42, 27, "timedown"},
+    };
+    for (const auto& s : sounds) step(s.step).push_back(sound(s.slot, std::string("bin/se/") + s.file + ".wav"));
+
+    IN_FRESH_PROCESS({
+        Press(3, DIK_RETURN);  // title: start; frames 4 to 53 load
+        CloseAt(56);
+        MarkFrames();
+        std::map<int, std::string> trace;
+        EXPECT_EQ(0, Run(&trace));
+
+        const std::regex packLine(R"(^OvTexture::LoadFromPackFile\((-?\d+), (.*)\)$)");
+        const std::regex textureLine(R"(^OvTexture::CreateFromMemoryEx\((-?\d+),(-?\d+), ([^,]*), )");
+        const std::regex soundLine(R"(^OvMusic::CreateFromFile\((-?\d+), (.*)\)$)");
+        std::map<int, Loads> loaded;
+        for (const auto& [frame, text] : trace) {
+            std::istringstream lines(text);
+            std::string line;
+            std::smatch m;
+            while (std::getline(lines, line)) {
+                if (std::regex_search(line, m, packLine)) {
+                    loaded[frame].push_back(pack(std::stoi(m[1]), m[2]));
+                } else if (std::regex_search(line, m, textureLine)) {
+                    loaded[frame].push_back(texture(std::stoi(m[2]), std::stoi(m[1]), m[3]));
+                } else if (std::regex_search(line, m, soundLine) && std::stoi(m[1]) < 29) {
+                    loaded[frame].push_back(sound(std::stoi(m[1]), m[2]));
+                }
+            }
+        }
+        std::set<int> frames;
+        for (const auto& [frame, loads] : expected) frames.insert(frame);
+        for (const auto& [frame, loads] : loaded) frames.insert(frame);
+        for (int frame : frames) EXPECT_EQ(expected[frame], loaded[frame]) << "frame " << frame;
     });
 }
 
