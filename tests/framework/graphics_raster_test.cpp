@@ -245,6 +245,34 @@ TEST_P(Raster, ClippingAtAndPastEveryEdge) {
     }
 }
 
+// A viewport smaller than the target: a quad over the whole target fills
+// the viewport and not one pixel beside it, the row just below it and the
+// column just right of it included.
+TEST_P(Raster, ViewportCutsAtEveryEdge) {
+    const D3DVIEWPORT8 viewports[] = {
+        {0, 0, 64, 30, 0, 1},   // shorter than the target
+        {0, 10, 64, 20, 0, 1},  // rows above and below
+        {0, 0, 40, 48, 0, 1},   // narrower
+        {9, 12, 30, 21, 0, 1},  // inside on every side
+        {0, 46, 64, 1, 0, 1},   // one row, one above the last
+    };
+    for (const D3DVIEWPORT8& vp : viewports) {
+        BareDevice d;
+        Use(d);
+        ASSERT_EQ(D3D_OK, d.device->SetViewport(&vp));
+        DrawQuad(d.device, 0, 0, 64, 48, 0, 0, 1, 1, 0xFFFF0000u);
+        const headless::Frame& f = d.Frame();
+        int wrong = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                bool inside = x >= (int)vp.X && x < (int)(vp.X + vp.Width) && y >= (int)vp.Y &&
+                              y < (int)(vp.Y + vp.Height);
+                wrong += f.At(x, y) != (inside ? 0xFFFF0000u : kBack);
+            }
+        EXPECT_EQ(0, wrong) << "viewport " << vp.X << "," << vp.Y << " " << vp.Width << "x" << vp.Height;
+    }
+}
+
 // Corners far beyond the target, or not numbers at all. Up to the guard
 // band's reach the result is exact; corners at 1e30, whose edges cannot be
 // placed to a pixel in any floating-point precision, are drawn safely: only
