@@ -329,6 +329,7 @@ TEST_F(SaveFiles, SaveWrittenInPlaceWhenNoTemporaryFileCanBeMade) {
     // Nothing can be written where the save's own name is a folder too.
     std::filesystem::remove("save.dat");
     std::filesystem::create_directory("save.dat");
+    std::filesystem::create_directory("save.dat.tmp");
     EXPECT_FALSE(Game::WriteSaveFile());
     EXPECT_TRUE(std::filesystem::is_directory("save.dat"));
 }
