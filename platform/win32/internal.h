@@ -26,4 +26,11 @@ void ClaimClass(const char* className);
 // Gives the class back when the window is gone.
 void ReleaseClass();
 
+// The error GetLastError reports next.
+void SetLastErrorCode(DWORD error);
+// True for a handle CreateFileA gave; CloseHandle closes those with
+// CloseFileHandle.
+bool IsFileHandle(HANDLE handle);
+BOOL CloseFileHandle(HANDLE file);
+
 }  // namespace platform

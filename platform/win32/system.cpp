@@ -316,12 +316,17 @@ HANDLE CreateMutexA(void*, BOOL, LPCSTR name) {
 }
 
 BOOL CloseHandle(HANDLE handle) {
+    if (platform::IsFileHandle(handle)) return platform::CloseFileHandle(handle);
     intptr_t h = (intptr_t)handle;
     if (h > kMutexBase) host::ReleaseNamedLock((int)(h - kMutexBase));
     return TRUE;
 }
 
 DWORD GetLastError() { return sys().lastError; }
+
+namespace platform {
+void SetLastErrorCode(DWORD error) { sys().lastError = error; }
+}  // namespace platform
 
 UINT joyGetNumDevs() { return host::JoystickSlots(); }
 
