@@ -148,8 +148,10 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD, void*, DWORD cre
     switch (creationDisposition) {
         case OPEN_EXISTING: fd = open(fileName, flags); break;
         case OPEN_ALWAYS: fd = OpenOrMake(fileName, flags, &existed); break;
-        // A link at the name is not followed: the new file's bytes go to
-        // that name and nowhere else, whatever was left there.
+        // On purpose, unlike the other ways of opening: a link at the name
+        // is not followed, so a file being replaced gets its bytes at that
+        // name and nowhere else, whatever link was left there (the call
+        // fails with ERROR_CANT_RESOLVE_FILENAME).
         case CREATE_ALWAYS: fd = OpenOrMake(fileName, flags | O_TRUNC | O_NOFOLLOW, &existed); break;
         default: platform::SetLastErrorCode(ERROR_INVALID_PARAMETER); return INVALID_HANDLE_VALUE;
     }
