@@ -32,7 +32,9 @@ fail() {
 }
 
 cleanup() {
-    jobs -p | xargs -r kill 2>/dev/null
+    local pids
+    pids=$(jobs -p)
+    [ -n "$pids" ] && kill $pids 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     rm -rf "$WORK"
 }
@@ -46,7 +48,7 @@ start_xvfb() {
     Xvfb -displayfd 6 -screen 0 "$size" -nolisten tcp 6>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     local num
-    read -r -t 10 num <"$fifo" || fail "Xvfb did not start"
+    read -r -t 20 num <"$fifo" || fail "Xvfb did not start"
     export DISPLAY=":$num"
 }
 
