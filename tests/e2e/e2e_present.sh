@@ -13,10 +13,6 @@ OV_PROBE_CAPTURE="$WORK/capture.png" "$HEADLESS" >/dev/null || fail "headless pr
 [ -s "$WORK/capture.png" ] || fail "no capture written"
 
 start_xvfb 1280x800x24
-# Under the sanitizer build, what the system's D-Bus library keeps for the
-# life of the process is not a leak of ours.
-printf 'leak:libdbus-1.so\n' >"$WORK/lsan.supp"
-export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 OV_PROBE_READY="$WORK/ready" OV_PROBE_STOP="$WORK/stop" "$PROBE" >"$WORK/probe.log" 2>&1 &
 PID=$!
 ID=$(wait_window "present_probe( FPS\[ [0-9]+ \])?" 20 "$PID") || { cat "$WORK/probe.log" >&2; fail "no window"; }

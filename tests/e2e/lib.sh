@@ -24,6 +24,10 @@ export XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# Under the sanitizer build, what the system's D-Bus library (which SDL
+# loads) keeps for the life of the process is not a leak of ours.
+printf 'leak:libdbus-1.so\n' >"$WORK/lsan.supp"
+export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LC_ALL=C.UTF-8
 
 fail() {
