@@ -110,15 +110,21 @@ size_is() {
     [ "$(window_size "$1")" = "$2" ]
 }
 
-# Waits until a window whose whole name matches the pattern exists (and, with
-# a process id, belongs to that process); prints its id.
+# True when the window is mapped and shown: a program names its window before
+# it maps it, and an unmapped window can take neither focus nor keys.
+window_viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Waits until a window whose whole name matches the pattern is on the screen
+# (and, with a process id, belongs to that process); prints its id.
 wait_window() {
     local pattern=$1 timeout=${2:-10} pid=${3:-}
     local end=$((SECONDS + timeout))
     while [ $SECONDS -lt $end ]; do
         local id
         id=$(find_window "$pattern" "$pid")
-        if [ -n "$id" ]; then
+        if [ -n "$id" ] && window_viewable "$id"; then
             echo "$id"
             return 0
         fi
