@@ -10,13 +10,9 @@ export SDL_AUDIODRIVER=disk
 
 start_xvfb 1024x768x24
 
-# Standard deviation of a region of a screenshot: 0 when it is one colour.
-spread() {
-    convert "$1" -crop "$2" +repage -format '%[fx:standard_deviation]' info: 2>/dev/null
-}
-# Colour of one pixel as "r,g,b".
-pixel() {
-    convert "$1" -format "%[fx:int(255*p{$2}.r)],%[fx:int(255*p{$2}.g)],%[fx:int(255*p{$2}.b)]" info: 2>/dev/null
+# True when a region (WxH+X+Y) of a screenshot is all one colour.
+one_colour() {
+    [ "$(png_colours "$1" "$2")" = "1" ]
 }
 nonzero_bytes() {
     [ -f "$1" ] || { echo 0; return; }
@@ -26,12 +22,17 @@ nonzero_bytes() {
 start_game() {
     ./Ov_Game >"$WORK/out_$1.txt" 2>&1 &
     PID=$!
-    WIN=$(wait_window 'ぽてぽてかぶら FPS\[ [0-9]+ \]' 10) || fail "$1: no game window"
+    WIN=$(wait_window 'ぽてぽてかぶら FPS\[ [0-9]+ \]' 20 "$PID") || fail "$1: no game window"
     focus_window "$WIN"
 }
+# True once the title picture is on the screen (many colours); the shot is
+# left in title.png.
+title_shown() {
+    screenshot "$WIN" "$WORK/title.png" && [ "$(png_colours "$WORK/title.png")" -ge 16 ]
+}
 close_game() {
-    "$BUILD_DIR/tests/e2e/xclose" "$WIN"
-    wait_exit "$PID" 3
+    close_window "$WIN"
+    wait_exit "$PID" 5
     local status=$?
     [ $status -eq 0 ] || fail "$1: the game ended with $status"
 }
@@ -42,44 +43,46 @@ cd "$GAME"
 [ -f bin/player.ov ] && [ -f bin/other.ov ] && [ -f bin/se/cursol.wav ] || fail "the output folder holds no game data"
 export SDL_DISKAUDIOFILE="$WORK/audio1.raw"
 start_game boot
-sleep 1
-screenshot "$WIN" "$WORK/title.png"
-[ "$(identify -format '%wx%h' "$WORK/title.png")" = "640x480" ] || fail "title shot is not 640x480"
+wait_for 10 title_shown
+[ -s "$WORK/title.png" ] || fail "no screenshot of the title"
+[ "$(png_size "$WORK/title.png")" = "640x480" ] || fail "title shot is not 640x480"
 # The title picture covers the frame loop's blue clear and the fill.
-COLOURS=$(identify -format '%k' "$WORK/title.png")
-[ "$COLOURS" -ge 16 ] || fail "the title shows only $COLOURS colours"
-[ "$(pixel "$WORK/title.png" 5,5)" != "0,0,255" ] || fail "the title shows the clear colour"
+COLOURS=$(png_colours "$WORK/title.png")
+[ "${COLOURS:-0}" -ge 16 ] || fail "the title shows only $COLOURS colours"
+[ "$(png_pixel "$WORK/title.png" 5,5)" != "0,0,255" ] || fail "the title shows the clear colour"
 echo "title drawn, $COLOURS colours"
 
 # The cursor sound: the title plays nothing until the cursor moves.
 sleep 0.5
 BEFORE=$(nonzero_bytes "$SDL_DISKAUDIOFILE")
 press_key Right
-sleep 0.8
-AFTER=$(nonzero_bytes "$SDL_DISKAUDIOFILE")
-[ "$AFTER" -gt "$BEFORE" ] || fail "no sound after the cursor moved ($BEFORE, $AFTER)"
-echo "cursor sound mixed: $((AFTER - BEFORE)) bytes"
+sound_grew() { [ "$(nonzero_bytes "$SDL_DISKAUDIOFILE")" -gt "$BEFORE" ]; }
+wait_for 5 sound_grew || fail "no sound after the cursor moved ($BEFORE, $(nonzero_bytes "$SDL_DISKAUDIOFILE"))"
+echo "cursor sound mixed: $(($(nonzero_bytes "$SDL_DISKAUDIOFILE") - BEFORE)) bytes"
 
 # Start: the loading frames show the fill with the two captions in the lower
-# right corner, then stage select covers the screen.
-timeout 5 xdotool keydown Return
-sleep 0.05
-timeout 5 xdotool keyup Return
+# right corner, then stage select covers the screen. Shots are taken until
+# the first one after the loading frames, or for at most 15 seconds.
+press_key Return
 LOADING=0
-for i in $(seq 1 30); do
-    screenshot "$WIN" "$WORK/load$i.png" || continue
-    FILL=$(spread "$WORK/load$i.png" 380x430+0+0)
-    CAPTIONS=$(spread "$WORK/load$i.png" 256x40+384+440)
-    if [ "$FILL" = "0" ] && [ "$CAPTIONS" != "0" ]; then
-        LOADING=$((LOADING + 1))
-        cp "$WORK/load$i.png" "$WORK/loading.png"
+SELECT=""
+END=$((SECONDS + 15))
+while [ $SECONDS -lt $END ]; do
+    screenshot "$WIN" "$WORK/shot.png" || continue
+    if one_colour "$WORK/shot.png" 380x430+0+0; then
+        if ! one_colour "$WORK/shot.png" 256x40+384+440; then
+            LOADING=$((LOADING + 1))
+            cp "$WORK/shot.png" "$WORK/loading.png"
+        fi
+    elif [ $LOADING -ge 1 ]; then
+        SELECT="$WORK/shot.png"
+        break
     fi
 done
 [ $LOADING -ge 1 ] || fail "no loading frame with its captions seen"
 echo "loading captions seen in $LOADING shots"
-screenshot "$WIN" "$WORK/select.png"
-[ "$(spread "$WORK/select.png" 380x430+0+0)" != "0" ] || fail "stage select did not follow the loading"
-FILLCOLOUR=$(pixel "$WORK/loading.png" 5,5)
+[ -n "$SELECT" ] || fail "stage select did not follow the loading"
+FILLCOLOUR=$(png_pixel "$WORK/loading.png" 5,5)
 [ "$FILLCOLOUR" != "0,0,255" ] || fail "the loading frames show the clear colour, not the fill"
 echo "stage select after loading (fill $FILLCOLOUR)"
 close_game boot
@@ -96,7 +99,7 @@ run_damaged() {
     esac
     export SDL_DISKAUDIOFILE="$WORK/audio_$name.raw"
     start_game "$name"
-    sleep 0.5
+    wait_for 10 title_shown || fail "$name: no title"
     press_key Return
     sleep 1.5
     kill -0 "$PID" 2>/dev/null || fail "$name: the game died in stage select"

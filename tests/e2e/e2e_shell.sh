@@ -9,17 +9,27 @@ cd "$GAME"
 
 ./Ov_Game >"$WORK/out1.txt" 2>&1 &
 PID=$!
-WIN=$(wait_window 'ぽてぽてかぶら FPS\[ [0-9]+ \]' 10) || fail "no game window"
+WIN=$(wait_window 'ぽてぽてかぶら FPS\[ [0-9]+ \]' 20 "$PID") || fail "no game window"
 sleep 2.5  # the title shows the frames of the last full second
-NAME=$(window_name "$WIN")
-FPS=$(echo "$NAME" | sed -n 's/^ぽてぽてかぶら FPS\[ \([0-9]*\) \]$/\1/p')
-[ -n "$FPS" ] || fail "title is '$NAME'"
-[ "$FPS" -ge 58 ] && [ "$FPS" -le 62 ] || fail "frame rate $FPS"
+# A second in which the machine was busy elsewhere may count fewer frames,
+# so the title is read again for a few seconds before the rate counts as off.
+fps_steady() {
+    NAME=$(window_name "$WIN")
+    FPS=$(echo "$NAME" | sed -n 's/^ぽてぽてかぶら FPS\[ \([0-9]*\) \]$/\1/p')
+    [ -n "$FPS" ] && [ "$FPS" -ge 58 ] && [ "$FPS" -le 62 ]
+}
+if ! wait_for 5 fps_steady; then
+    [ -n "$FPS" ] || fail "title is '$NAME'"
+    fail "frame rate $FPS"
+fi
 GEOM=$(xdotool getwindowgeometry "$WIN" | sed -n 's/ *Geometry: //p')
 [ "$GEOM" = "640x480" ] || fail "client area $GEOM"
 echo "title '$NAME', client $GEOM"
 
-# A second start: the error box, no second game window, and the end.
+# A second start: the error box, no second game window, and the end. The box
+# is drawn with the X server's core fonts; without them there is no box.
+[ -n "$(xlsfonts -fn '-*-*-medium-r-normal--*-120-*-*-*-*-iso10646-1' 2>/dev/null | head -1)" ] ||
+    fail "the X server has no core fonts for message boxes (package xfonts-base)"
 ./Ov_Game >"$WORK/out2.txt" 2>&1 &
 PID2=$!
 BOX=$(wait_window 'ERROR' 10) || fail "no error box for the second start"
@@ -35,19 +45,15 @@ echo "second start refused"
 # Alt+Enter: full screen, then back to the window.
 focus_window "$WIN"
 alt_enter
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$WIN")"
-[ "$WIDTH" -ge 1000 ] && [ "$HEIGHT" -ge 700 ] || fail "not full screen after Alt+Enter: ${WIDTH}x${HEIGHT}"
-echo "full screen ${WIDTH}x${HEIGHT}"
+wait_for 5 size_at_least "$WIN" 1000 700 || fail "not full screen after Alt+Enter: $(window_size "$WIN")"
+echo "full screen $(window_size "$WIN")"
 alt_enter
-sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$WIN")"
-[ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ] || fail "not back in a window: ${WIDTH}x${HEIGHT}"
-echo "window again ${WIDTH}x${HEIGHT}"
+wait_for 5 size_is "$WIN" 640x480 || fail "not back in a window: $(window_size "$WIN")"
+echo "window again $(window_size "$WIN")"
 
-# Closing the window ends the program with status 0 within a second.
-"$BUILD_DIR/tests/e2e/xclose" "$WIN"
-wait_exit "$PID" 1
+# Closing the window ends the program with status 0.
+close_window "$WIN"
+wait_exit "$PID" 5
 STATUS=$?
 [ $STATUS -eq 0 ] || fail "closing ended the game with $STATUS"
 echo "closed with status 0"

@@ -7,12 +7,27 @@ OUT_DIR=$(cd "$1" && pwd)
 BUILD_DIR=$(cd "$2" && pwd)
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/ov-e2e.XXXXXX")
 XVFB_PID=""
+# Our own X11 and PNG tools (tests/e2e/tools), built with the tests.
+TOOLS="$BUILD_DIR/tests/e2e"
+for tool in xclose xshot pngprobe; do
+    [ -x "$TOOLS/$tool" ] || { echo "FAIL: $TOOLS/$tool is not built" >&2; exit 1; }
+done
+# Every run starts as on a fresh machine: an empty home with no caches or
+# settings (shader caches, font caches, configuration) left by earlier runs
+# or by the user, so what passes here passes on a new machine too.
+export HOME="$WORK/home"
+export XDG_CACHE_HOME="$HOME/.cache" XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+mkdir -p "$HOME"
 # Each script has its own lock folder, so a game running elsewhere on the
 # machine does not count as a first instance.
 export XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+# Under the sanitizer build, what the system's D-Bus library (which SDL
+# loads) keeps for the life of the process is not a leak of ours.
+printf 'leak:libdbus-1.so\n' >"$WORK/lsan.supp"
+export LSAN_OPTIONS="suppressions=$WORK/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export LC_ALL=C.UTF-8
 
 fail() {
@@ -21,7 +36,9 @@ fail() {
 }
 
 cleanup() {
-    jobs -p | xargs -r kill 2>/dev/null
+    local pids
+    pids=$(jobs -p)
+    [ -n "$pids" ] && kill $pids 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
     rm -rf "$WORK"
 }
@@ -35,7 +52,7 @@ start_xvfb() {
     Xvfb -displayfd 6 -screen 0 "$size" -nolisten tcp 6>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     local num
-    read -r -t 10 num <"$fifo" || fail "Xvfb did not start"
+    read -r -t 20 num <"$fifo" || fail "Xvfb did not start"
     export DISPLAY=":$num"
 }
 
@@ -49,16 +66,24 @@ game_copy() {
 }
 
 # Prints the id of the first top-level window whose whole name matches the
-# extended regular expression (xwininfo reads UTF-8 names as they are).
+# extended regular expression (xwininfo reads UTF-8 names as they are) and,
+# when a process id is given, that belongs to that process: a window of a
+# program that has just ended can linger in the tree for a moment.
 find_window() {
+    local pattern=$1 pid=${2:-}
     xwininfo -root -tree 2>/dev/null |
         sed -n 's/^ *\(0x[0-9a-f]*\) "\(.*\)": .*/\1 \2/p' |
         while read -r id name; do
-            if printf '%s\n' "$name" | grep -Eq "^($1)\$"; then
-                echo "$id"
-                break
-            fi
+            printf '%s\n' "$name" | grep -Eq "^($pattern)\$" || continue
+            [ -z "$pid" ] || [ "$(window_pid "$id")" = "$pid" ] || continue
+            echo "$id"
+            break
         done
+}
+
+# The process id a window's owner wrote on it (_NET_WM_PID), if any.
+window_pid() {
+    xprop -id "$1" _NET_WM_PID 2>/dev/null | sed -n 's/^_NET_WM_PID(CARDINAL) = \([0-9]*\)$/\1/p'
 }
 
 # The window's name.
@@ -66,20 +91,59 @@ window_name() {
     xwininfo -id "$1" 2>/dev/null | sed -n 's/^xwininfo: Window id: 0x[0-9a-f]* "\(.*\)"$/\1/p'
 }
 
-# Waits until a window whose whole name matches the pattern exists; prints its id.
+# The window's size as WxH, or nothing when it is gone.
+window_size() {
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(timeout 5 xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+    [ -n "${WIDTH:-}" ] && echo "${WIDTH}x${HEIGHT}"
+}
+
+# True when the window is at least W pixels wide and H high.
+size_at_least() {
+    local size
+    size=$(window_size "$1")
+    [ -n "$size" ] && [ "${size%x*}" -ge "$2" ] && [ "${size#*x}" -ge "$3" ]
+}
+
+# True when the window's size is WxH.
+size_is() {
+    [ "$(window_size "$1")" = "$2" ]
+}
+
+# True when the window is mapped and shown: a program names its window before
+# it maps it, and an unmapped window can take neither focus nor keys.
+window_viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Waits until a window whose whole name matches the pattern is on the screen
+# (and, with a process id, belongs to that process); prints its id.
 wait_window() {
-    local pattern=$1 timeout=${2:-10}
+    local pattern=$1 timeout=${2:-10} pid=${3:-}
     local end=$((SECONDS + timeout))
     while [ $SECONDS -lt $end ]; do
         local id
-        id=$(find_window "$pattern")
-        if [ -n "$id" ]; then
+        id=$(find_window "$pattern" "$pid")
+        if [ -n "$id" ] && window_viewable "$id"; then
             echo "$id"
             return 0
         fi
         sleep 0.1
     done
     return 1
+}
+
+# Runs a command every tenth of a second until it succeeds or the timeout (in
+# seconds) has passed; returns the command's last status. For states that a
+# busy machine reaches a little later than an idle one.
+wait_for() {
+    local timeout=$1
+    shift
+    local end=$((SECONDS + timeout))
+    until "$@"; do
+        [ $SECONDS -lt $end ] || return 1
+        sleep 0.1
+    done
 }
 
 # Waits for a process to end within the timeout; returns its status, or 124.
@@ -93,15 +157,30 @@ wait_exit() {
     wait "$pid"
 }
 
-# Takes a screenshot of a window's client area as PNG. import can stall when
-# the machine is busy, so it gets a few tries of ten seconds.
+# Takes a screenshot of a window's client area as PNG (xshot reads it from
+# the X server). A window that is being mapped or resized at that moment
+# cannot be read, so it gets a few tries.
 screenshot() {
     local try
-    for try in 1 2 3; do
+    for try in 1 2 3 4 5; do
         rm -f "$2"
-        timeout 10 import -window "$1" "$2" 2>/dev/null && [ -s "$2" ] && return 0
+        timeout 5 "$TOOLS/xshot" "$1" "$2" && [ -s "$2" ] && return 0
+        sleep 0.2
     done
     return 1
+}
+
+# What the scripts ask of a screenshot (see tools/pngprobe.c): its size as
+# WxH, one pixel as "r,g,b", the number of distinct colours of the picture
+# or of a region WxH+X+Y, the number of pixels in which two pictures differ.
+png_size() { "$TOOLS/pngprobe" size "$1"; }
+png_pixel() { "$TOOLS/pngprobe" pixel "$1" "$2"; }
+png_colours() { "$TOOLS/pngprobe" colours "$@"; }
+png_diff() { "$TOOLS/pngprobe" diff "$1" "$2"; }
+
+# Asks a window to close as its close box does.
+close_window() {
+    "$TOOLS/xclose" "$1"
 }
 
 # Gives a window the keyboard focus (bare Xvfb has no window manager to do it).
