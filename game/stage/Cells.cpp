@@ -9,7 +9,9 @@
 #include "game/stage/Cells.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "framework/OvMusic.h"
 #include "game/Resources.h"
@@ -335,8 +337,40 @@ void VisitCell(PlayState& ps, const PassBoxes& b, int i, int map[], int timers[]
 }
 
 // Outside the player's columns only gates, crumbling blocks and wall springs
-// do anything, all of them object codes 38 to 51.
+// do anything, all of them object codes 38 to 51: an armed gate, a touched
+// crumbling block or one of its later stages, a pressed wall spring.
 bool MayActAway(int cell) { return (unsigned)cell - 38000u < 14000u; }
+
+bool ActsAway(int cell, int timer) {
+    switch (CellObjectCode(cell)) {
+    case 38: case 39: case 41: case 42: case 43: case 44: case 45: case 50: case 51: return true;
+    case 40: return timer != 0;
+    case CellGate: return timer == -1;
+    default: return false;
+    }
+}
+
+// The map is searched for such cells a block at a time: the compiler makes
+// the test on several cells at once, giving one bit per cell.
+constexpr int AwayBlock = 32;
+
+struct BlockBits {
+    uint32_t bit[AwayBlock];
+};
+
+constexpr BlockBits MakeBlockBits() {
+    BlockBits b{};
+    for (int k = 0; k < AwayBlock; ++k) b.bit[k] = 1u << k;
+    return b;
+}
+
+constexpr BlockBits blockBits = MakeBlockBits();
+
+uint32_t MayActAwayMask(const int* cells) {
+    uint32_t mask = 0;
+    for (int k = 0; k < AwayBlock; ++k) mask |= MayActAway(cells[k]) ? blockBits.bit[k] : 0u;
+    return mask;
+}
 
 // The columns whose cells the player box can overlap, with one more on each
 // side to absorb the rounding of the division; first > last for none.
@@ -356,17 +390,14 @@ ColumnSpan ColumnsNear(const Box& player) {
 
 void VisitAway(PlayState& ps, const PassBoxes& b, int begin, int end, int map[], int timers[], Coin coins[],
                Item items[]) {
-    constexpr int block = 16;
+    auto visit = [&](int i) {
+        if (ActsAway(map[i], timers[i])) VisitCell(ps, b, i, map, timers, coins, items);
+    };
     int i = begin;
-    for (; i + block <= end; i += block) {
-        bool any = false;
-        for (int k = 0; k < block; ++k) any |= MayActAway(map[i + k]);
-        if (!any) continue;
-        for (int k = 0; k < block; ++k)
-            if (MayActAway(map[i + k])) VisitCell(ps, b, i + k, map, timers, coins, items);
-    }
+    for (; i + AwayBlock <= end; i += AwayBlock)
+        for (uint32_t mask = MayActAwayMask(map + i); mask != 0; mask &= mask - 1) visit(i + std::countr_zero(mask));
     for (; i < end; ++i)
-        if (MayActAway(map[i])) VisitCell(ps, b, i, map, timers, coins, items);
+        if (MayActAway(map[i])) visit(i);
 }
 
 }  // namespace
