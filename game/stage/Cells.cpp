@@ -12,6 +12,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "framework/OvMusic.h"
 #include "game/Resources.h"
@@ -350,27 +352,72 @@ bool ActsAway(int cell, int timer) {
     }
 }
 
-// The map is searched for such cells a block at a time: the compiler makes
-// the test on several cells at once, giving one bit per cell.
-constexpr int AwayBlock = 32;
-
+// One bit per cell of a block of 32.
 struct BlockBits {
-    uint32_t bit[AwayBlock];
+    uint32_t bit[32];
 };
 
 constexpr BlockBits MakeBlockBits() {
     BlockBits b{};
-    for (int k = 0; k < AwayBlock; ++k) b.bit[k] = 1u << k;
+    for (int k = 0; k < 32; ++k) b.bit[k] = 1u << k;
     return b;
 }
 
 constexpr BlockBits blockBits = MakeBlockBits();
 
-uint32_t MayActAwayMask(const int* cells) {
-    uint32_t mask = 0;
-    for (int k = 0; k < AwayBlock; ++k) mask |= MayActAway(cells[k]) ? blockBits.bit[k] : 0u;
-    return mask;
-}
+// The cells with values in that range, found once and kept in index order
+// from pass to pass together with a copy of the map they were found in.
+// Between passes the stage can be read again and the drawing animates cells,
+// so every pass first compares the copy with the map and, on any difference,
+// looks again. Cells changed by the pass itself are noted as they change and
+// the list is brought up to date after the pass.
+class AwayCells {
+public:
+    void Follow(const int map[]) {
+        if (std::memcmp(copy, map, sizeof copy) == 0) return;
+        std::memcpy(copy, map, sizeof copy);
+        cells.clear();
+        for (int block = 0; block < MapCells; block += 32)
+            for (uint32_t mask = MaskOf(map + block); mask != 0; mask &= mask - 1)
+                cells.push_back(block + std::countr_zero(mask));
+    }
+
+    const std::vector<int>& Cells() const { return cells; }
+
+    void Note(int i, int cell) {
+        if (copy[i] == cell) return;
+        const bool listed = MayActAway(copy[i]);
+        copy[i] = cell;
+        if (listed != MayActAway(cell)) changed.push_back(i);
+    }
+
+    void Settle() {
+        for (int i : changed) {
+            const auto at = std::lower_bound(cells.begin(), cells.end(), i);
+            if (MayActAway(copy[i])) {
+                cells.insert(at, i);
+            } else {
+                cells.erase(at);
+            }
+        }
+        changed.clear();
+    }
+
+private:
+    // The bits of a block of 32 cells, a loop the compiler makes on several
+    // cells at once.
+    static uint32_t MaskOf(const int* block) {
+        uint32_t mask = 0;
+        for (int k = 0; k < 32; ++k) mask |= MayActAway(block[k]) ? blockBits.bit[k] : 0u;
+        return mask;
+    }
+    static_assert(MapCells % 32 == 0);
+
+    int copy[MapCells] = {};  // all 0: no cell listed
+    std::vector<int> cells, changed;
+};
+
+AwayCells awayCells;
 
 // The columns whose cells the player box can overlap, with one more on each
 // side to absorb the rounding of the division; first > last for none.
@@ -388,18 +435,6 @@ ColumnSpan ColumnsNear(const Box& player) {
     return {std::max(first, 0), std::min(last, MapColumns - 1)};
 }
 
-void VisitAway(PlayState& ps, const PassBoxes& b, int begin, int end, int map[], int timers[], Coin coins[],
-               Item items[]) {
-    auto visit = [&](int i) {
-        if (ActsAway(map[i], timers[i])) VisitCell(ps, b, i, map, timers, coins, items);
-    };
-    int i = begin;
-    for (; i + AwayBlock <= end; i += AwayBlock)
-        for (uint32_t mask = MayActAwayMask(map + i); mask != 0; mask &= mask - 1) visit(i + std::countr_zero(mask));
-    for (; i < end; ++i)
-        if (MayActAway(map[i])) visit(i);
-}
-
 }  // namespace
 
 PlayState TouchCellsEveryCell(PlayState ps, int stageMap[MapCells], int cellTimers[MapCells], int firstCell,
@@ -410,26 +445,36 @@ PlayState TouchCellsEveryCell(PlayState ps, int stageMap[MapCells], int cellTime
     return ps;
 }
 
-// Row by row: the cells left of the player's columns, those columns whole,
-// then the cells to their right, which keeps the index order.
+// Row by row: the listed cells left of the player's columns, those columns
+// whole, then the listed cells to their right, which keeps the index order.
 PlayState TouchCells(PlayState ps, int stageMap[MapCells], int cellTimers[MapCells], int firstCell,
                      Coin coins[CoinCount], Item items[ItemCount]) {
+    awayCells.Follow(stageMap);
     const PassBoxes boxes = BoxesOf(ps);
-    const ColumnSpan near = ColumnsNear(boxes.player);
+    auto visit = [&](int i) {
+        VisitCell(ps, boxes, i, stageMap, cellTimers, coins, items);
+        awayCells.Note(i, stageMap[i]);
+    };
+    const std::vector<int>& away = awayCells.Cells();
     const int first = std::clamp(firstCell, 0, MapCells);
+    size_t next = std::lower_bound(away.begin(), away.end(), first) - away.begin();
+    auto visitAwayBefore = [&](int end) {
+        for (; next < away.size() && away[next] < end; ++next)
+            if (ActsAway(stageMap[away[next]], cellTimers[away[next]])) visit(away[next]);
+    };
+    const ColumnSpan near = ColumnsNear(boxes.player);
     for (int row = first / MapColumns; row < MapRows; ++row) {
         const int rowStart = row * MapColumns, rowEnd = rowStart + MapColumns;
-        const int begin = std::max(first, rowStart);
-        if (near.first > near.last) {
-            VisitAway(ps, boxes, begin, rowEnd, stageMap, cellTimers, coins, items);
-            continue;
+        if (near.first <= near.last) {
+            const int nearBegin = std::max(first, rowStart + near.first);
+            const int nearEnd = std::max(first, rowStart + near.last + 1);
+            visitAwayBefore(nearBegin);
+            for (int i = nearBegin; i < nearEnd; ++i) visit(i);
+            while (next < away.size() && away[next] < nearEnd) ++next;
         }
-        const int nearBegin = rowStart + near.first, nearEnd = rowStart + near.last + 1;
-        VisitAway(ps, boxes, begin, std::max(begin, nearBegin), stageMap, cellTimers, coins, items);
-        for (int i = std::max(begin, nearBegin); i < nearEnd; ++i)
-            VisitCell(ps, boxes, i, stageMap, cellTimers, coins, items);
-        VisitAway(ps, boxes, std::max(begin, nearEnd), rowEnd, stageMap, cellTimers, coins, items);
+        visitAwayBefore(rowEnd);
     }
+    awayCells.Settle();
     return ps;
 }
 

@@ -626,6 +626,15 @@ TEST(CellPass, VisitingOnlyCellsThatActMatchesEveryCell) {
                 if (!SameState(before, a)) ++effects;
                 if (std::isfinite(a.vx)) a.x = a.x + a.vx;
                 b.x = a.x;
+                // Between passes the stage can be read again or the drawing
+                // animate a cell: the same writes to both maps.
+                if (rng() % 4 == 0) {
+                    for (int n = (int)(rng() % 3); n >= 0; --n) {
+                        const int i = (int)(rng() % MapCells);
+                        fast.map[i] = w.map[i] = RandomCell(rng);
+                        fast.timers[i] = w.timers[i] = 0;
+                    }
+                }
             }
         }
     }
