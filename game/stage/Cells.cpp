@@ -6,6 +6,12 @@
 //
 // No cell moves the player, they change its speeds and counters only, so
 // the player's boxes are measured once per pass.
+//
+// Two passes run every frame, so TouchCells visits only the cells that can
+// act: every cell of the columns the player box can overlap, and elsewhere
+// the gates, crumbling blocks and wall springs that have something to
+// advance, from a list kept between passes. TouchCellsEveryCell visits every
+// cell and is what TouchCells is held to.
 #include "game/stage/Cells.h"
 
 #include <algorithm>
@@ -121,7 +127,8 @@ void RelaxWallSpring(int& cell) {
     }
 }
 
-// Boost blocks and speed panels add a tenth in the direction of travel.
+// Boost blocks, conveyors and speed panels add a tenth in the direction of
+// travel.
 void SpeedStep(PlayState& ps) {
     if (ps.vx > 0.0f) {
         ps.vx = ps.vx + 0.1f;

@@ -9,8 +9,8 @@ namespace Stage {
 // One pass over the map from firstCell on: advances the cell timers and
 // applies every cell the player box touches. Coins and items are written
 // only when a checkpoint is taken. Visits only the cells that can act: those
-// in the player's columns and the gates, crumbling blocks and wall springs
-// elsewhere.
+// in the player's columns, and the gates, crumbling blocks and wall springs
+// elsewhere. A negative firstCell starts at cell 0.
 PlayState TouchCells(PlayState ps, int stageMap[MapCells], int cellTimers[MapCells], int firstCell,
                      Coin coins[CoinCount], Item items[ItemCount]);
 
