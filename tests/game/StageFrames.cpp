@@ -26,7 +26,16 @@ void Listen(const OvRecord::Event& e, void* context) {
     if (e.kind == OvRecord::Kind::Stop) f.stops.push_back(e.slot);
 }
 
+void ListenToSounds(const OvRecord::Event& e, void* context) {
+    SoundLog* log = static_cast<SoundLog*>(context);
+    if (e.kind == OvRecord::Kind::Play) log->plays.push_back(e.slot);
+    if (e.kind == OvRecord::Kind::Stop) log->stops.push_back(e.slot);
+}
+
 }  // namespace
+
+SoundLog::SoundLog() { OvRecord::SetListener(ListenToSounds, this); }
+SoundLog::~SoundLog() { OvRecord::SetListener(nullptr, nullptr); }
 
 std::vector<int> EmptyMap() { return std::vector<int>(16800, 0); }
 

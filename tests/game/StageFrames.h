@@ -36,6 +36,15 @@ std::vector<int> EmptyMap();
 std::vector<int> FloorMap();
 std::string StageText(const std::vector<int>& map);
 
+// While it lives, every OvMusic::Play and OvMusic::Stop slot, in call order.
+class SoundLog {
+public:
+    SoundLog();
+    ~SoundLog();
+    std::vector<int> plays, stops;
+    void Clear() { plays.clear(), stops.clear(); }
+};
+
 class StageFrames : public ScratchDir {
 protected:
     void SetUp() override;
