@@ -28,7 +28,11 @@ void Listen(const OvRecord::Event& e, void* context) {
 
 void ListenToSounds(const OvRecord::Event& e, void* context) {
     SoundLog* log = static_cast<SoundLog*>(context);
-    if (e.kind == OvRecord::Kind::Play) log->plays.push_back(e.slot);
+    if (e.kind == OvRecord::Kind::Play) {
+        log->plays.push_back(e.slot);
+        log->loops.push_back(e.loop);
+        log->secondaries.push_back(e.secondary);
+    }
     if (e.kind == OvRecord::Kind::Stop) log->stops.push_back(e.slot);
 }
 
@@ -88,6 +92,8 @@ std::vector<FrameRecord> StageFrames::Play(const std::vector<int>& map, int coun
             f.pauseCursor = Stage::pauseCursor;
             f.pauseSlide = Stage::pauseSlide;
             f.lookIdleTimer = Stage::lookIdleTimer;
+            f.lives = Game::lives;
+            f.coins = Game::coins;
         }
         if (turn == 0) Game::currentScene = Game::nextScene = Game::ScenePlay;
         recorder.frame = turn + 1;

@@ -19,6 +19,7 @@ struct FrameRecord {
     int scene;  // what the frame's stage-play call returned
     int beatCounter, commandCount, entryTimer;
     int pauseCursor, pauseSlide, lookIdleTimer;
+    int lives, coins;  // the dispatcher's progress state
     std::vector<int> sounds;  // music slots played, in call order
     std::vector<int> stops;   // music slots stopped
 };
@@ -42,7 +43,8 @@ public:
     SoundLog();
     ~SoundLog();
     std::vector<int> plays, stops;
-    void Clear() { plays.clear(), stops.clear(); }
+    std::vector<bool> loops, secondaries;  // of each play
+    void Clear() { plays.clear(), stops.clear(), loops.clear(), secondaries.clear(); }
 };
 
 class StageFrames : public ScratchDir {
