@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "game/Resources.h"
 #include "game/stage/Rhythm.h"
 #include "game/stage/Scene.h"
 #include "platform/dinput8/dinput8.h"
+#include "platform/host/headless/input.h"
 #include "tests/game/FreshProcess.h"
 #include "tests/game/StageFrames.h"
 
@@ -121,6 +123,107 @@ TEST_F(StageFrames, CoinsIntoLivesTheCapAndTheTime) {
         // 1001 for the rest of the frame, capped in the next one.
         EXPECT_EQ(1001, r[4].ps.lives);
         EXPECT_EQ(1000, r[5].ps.lives);
+    });
+}
+
+TEST(NewAttempt, KeepsOnlyWhatCarriesOver) {
+    PlayState old;
+    std::memset(&old, 0x5A, sizeof old);
+    old.prevVx = 2.5f;
+    old.lives = 12;
+    old.coinPurse = 34;
+    old.itemsBest = 3;
+    for (int k = 0; k < 4; ++k) old.panelSlide[k] = k + 6;
+    PlayState s = Stage::NewPlayState(old);
+    PlayState expected;
+    std::memset(&expected, 0, sizeof expected);
+    expected.x = 80;
+    expected.respawnX = 80;
+    expected.checkpointCell = -1;
+    expected.hitCellV = -1;
+    expected.timeLeft = 59940;
+    expected.prevVx = 2.5f;
+    expected.lives = 12;
+    expected.coinPurse = 34;
+    expected.itemsBest = 3;
+    for (int k = 0; k < 4; ++k) expected.panelSlide[k] = k + 6;
+    // Field by field, padding aside.
+    EXPECT_EQ(expected.x, s.x);
+    EXPECT_EQ(expected.y, s.y);
+    EXPECT_EQ(0, std::memcmp(&expected.vx, &s.vx, offsetof(PlayState, jumpActive) - offsetof(PlayState, vx)));
+    EXPECT_EQ(0, s.jumpActive);
+    EXPECT_EQ(0, s.moveActive);
+    EXPECT_EQ(0, std::memcmp(&expected.hitCellV, &s.hitCellV,
+                             sizeof(PlayState) - offsetof(PlayState, hitCellV)));
+}
+
+// After the goal the player slows down, the time stands, the look keys and
+// the command keys do nothing, and the scene turns to the cleared one once
+// the goal counter has passed 120.
+TEST_F(StageFrames, AfterTheGoal) {
+    IN_FRESH_PROCESS({
+        std::vector<HeldKeys> keys = {{60, {DIK_RIGHT}}};
+        for (int f = 40; f <= 50; ++f) keys.push_back({f, {DIK_1}});
+        auto r = Play(FloorMap(), 151, keys, [](int frame) {
+            if (frame == 30) {
+                playState.goalCounter = 1;  // as a goal cell sets it
+                playState.vx = 8;
+            }
+        });
+        EXPECT_EQ(2, r[30].ps.goalCounter);
+        EXPECT_EQ(8 * 0.5f - 0.1f, r[30].ps.vx);
+        EXPECT_EQ((std::vector<int>{Game::MusicSlot::StageMusic1, Game::MusicSlot::StageMusic2,
+                                    Game::MusicSlot::StageMusic3}),
+                  r[30].stops);
+        EXPECT_EQ(std::vector<int>{Game::MusicSlot::ClearMusic}, r[30].sounds);
+        EXPECT_TRUE(r[31].sounds.empty());
+        for (int f = 30; f <= 151; ++f) {
+            SCOPED_TRACE(f);
+            EXPECT_EQ(r[29].ps.timeLeft, r[f].ps.timeLeft);
+            EXPECT_EQ(0, r[f].ps.lookOffset);
+            EXPECT_EQ(0, r[f].commandCount);
+        }
+        EXPECT_EQ(120, r[148].ps.goalCounter);
+        EXPECT_EQ(Game::ScenePlay, r[148].scene);
+        EXPECT_EQ(120, r[149].ps.goalCounter);
+        EXPECT_EQ(Game::SceneCleared, r[149].scene);
+        EXPECT_EQ(Game::SceneCleared, r[151].scene);
+        EXPECT_EQ(120, r[151].ps.goalCounter);
+    });
+}
+
+// The pad's X axis looks while held; while paused its Y axis moves the
+// menu and its move button confirms.
+TEST_F(StageFrames, PadAxesLookAndDriveTheMenu) {
+    WriteText("config.ini", "0 0 1 2 3 5 6");
+    IN_FRESH_PROCESS({
+        int pad = headless::AttachPad(headless::GamePad());
+        host::PadReading idle = headless::IdleReading(pad), reading = idle;
+        reading.axis[0] = 65535;  // X right
+        headless::SetPad(pad, 5, reading);
+        headless::SetPad(pad, 15, idle);
+        reading = idle;
+        reading.button[6] = 0x80;  // pause
+        headless::SetPad(pad, 80, reading);
+        headless::SetPad(pad, 81, idle);
+        reading = idle;
+        reading.axis[1] = 65535;  // Y down: the menu's retry
+        headless::SetPad(pad, 100, reading);
+        headless::SetPad(pad, 101, idle);
+        reading = idle;
+        reading.button[1] = 0x80;  // move: the menu's confirm
+        headless::SetPad(pad, 102, reading);
+        headless::SetPad(pad, 103, idle);
+        auto r = Play(FloorMap(), 104, {});
+        EXPECT_EQ(50, r[14].ps.lookOffset);
+        EXPECT_EQ(1, r[80].ps.paused);
+        EXPECT_EQ(1, r[99].pauseCursor);
+        EXPECT_EQ(2, r[100].pauseCursor);
+        EXPECT_EQ(0, r[102].ps.paused);
+        EXPECT_EQ(1, r[102].ps.deathCounter);
+        // Neither the axis nor the confirm counted as a command.
+        EXPECT_EQ(0, r[102].commandCount);
+        EXPECT_EQ(0, r[103].commandCount);
     });
 }
 
