@@ -227,4 +227,34 @@ TEST_F(StageFrames, PadAxesLookAndDriveTheMenu) {
     });
 }
 
+// Without a floor (and without a start cell, so from (80, 0)) the player
+// falls out, dies in the frame after passing y = 600 and respawns 120
+// frames later with a life less.
+TEST_F(StageFrames, FallingOutDiesAndRespawns) {
+    IN_FRESH_PROCESS({
+        auto r = Play(EmptyMap(), 260, {});
+        EXPECT_EQ(80, r[1].ps.x);
+        int fell = 0;
+        for (int n = 1; n <= 260 && !fell; ++n)
+            if (r[n].ps.y > 600) fell = n;
+        ASSERT_GT(fell, 0);
+        ASSERT_LE(fell + 121, 260);
+        EXPECT_EQ(0, r[fell].ps.deathCounter);
+        EXPECT_EQ(1, r[fell + 1].ps.deathCounter);
+        EXPECT_EQ(std::vector<int>{Game::MusicSlot::Defeat}, r[fell + 2].sounds);
+        // Still falling, more slowly, while the animation runs.
+        EXPECT_GT(r[fell + 60].ps.y, r[fell + 30].ps.y);
+        EXPECT_EQ(120, r[fell + 120].ps.deathCounter);
+        EXPECT_EQ(100, r[fell + 120].ps.lives);
+        const FrameRecord& back = r[fell + 121];
+        EXPECT_EQ(0, back.ps.deathCounter);
+        EXPECT_EQ(99, back.ps.lives);
+        EXPECT_EQ(1, back.ps.deaths);
+        EXPECT_EQ(80, back.ps.x);
+        EXPECT_EQ(0.2f, back.ps.y);
+        EXPECT_EQ(Game::ScenePlay, back.scene);
+        EXPECT_EQ(100, back.lives);  // written back only when the stage is left
+    });
+}
+
 }  // namespace
