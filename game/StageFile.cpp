@@ -30,10 +30,17 @@ void LoadStage(Game::TextReader* r, int stageMap[MapCells]) {
     // Without a header the map starts at the first value.
     if (!header && !Game::RewindReader(r)) {
         std::cout << "Cannot rewind stage file" << std::endl;
+        for (int i = 0; i < MapCells; ++i) stageMap[i] = 0;
         return;
     }
-    for (int i = 0; i < MapCells; ++i) {
-        if (!Game::ReadNumber(r, &stageMap[i])) break;
+    int read = 0;
+    while (read < MapCells && Game::ReadNumber(r, &stageMap[read])) ++read;
+    // A file that ends early, or holds text that is not a number, gives
+    // empty cells from there on rather than what the last stage left.
+    if (read < MapCells) {
+        for (int i = read; i < MapCells; ++i) stageMap[i] = 0;
+        std::cout << "Stage file short: " << read << " of " << MapCells << " map values read, the rest set to 0"
+                  << std::endl;
     }
 }
 
@@ -45,6 +52,8 @@ void LoadStageFile(int stageMap[MapCells], int stage, int world) {
         MessageBoxA(nullptr, "stageが見つかりません", "caution", MB_OK);
         std::cout << "Cannot open file instage.text" << std::endl;
         std::cout << name << std::endl;
+        // The stage is played on an empty map, not on the previous one.
+        for (int i = 0; i < MapCells; ++i) stageMap[i] = 0;
         return;
     }
     Game::TextReader reader;

@@ -13,7 +13,8 @@ constexpr int StageFileNameSize = 14;
 void StageFileName(char name[StageFileNameSize], int stage, int world);
 
 // Reads the stage's file into the map. A missing file shows a message box
-// and leaves the map as it was; a short file leaves the remaining cells.
+// and empties the map; the cells after the end of a short file, or after
+// text that is not a number, are empty, with a trace line.
 void LoadStageFile(int stageMap[MapCells], int stage, int world);
 // The same from a reader at the start of a stage file's text.
 void LoadStage(Game::TextReader* reader, int stageMap[MapCells]);

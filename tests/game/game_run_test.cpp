@@ -255,8 +255,11 @@ TEST_F(GameRun, SaveWrittenWhenAStageIsLeftForStageSelect) {
     IN_FRESH_PROCESS({
         Press(3, DIK_RETURN);   // title: start; stage select from frame 54
         Press(56, DIK_Z);       // stage select: enter 1-1 in frame 57
-        Press(60, DIK_X);       // the stage: give up; stage select in frame 61
-        CloseAt(66);
+        Press(60, DIK_X);       // the stage: pause; the menu is in place from frame 79
+        Press(80, DIK_DOWN);    // retry
+        Press(82, DIK_DOWN);    // give up
+        Press(84, DIK_Z);       // confirm; stage select in frame 85
+        CloseAt(90);
         std::vector<int> writtenIn;
         std::string content;
         headless::OnTurn([&](int turn) {
@@ -267,11 +270,11 @@ TEST_F(GameRun, SaveWrittenWhenAStageIsLeftForStageSelect) {
             }
         });
         EXPECT_EQ(0, Run());
-        EXPECT_EQ(std::vector<int>{61}, writtenIn);
+        EXPECT_EQ(std::vector<int>{85}, writtenIn);
         EXPECT_EQ(0u, content.find("100 0 0\n0 0 0 0 0 0 "));
         EXPECT_EQ(Loading, LookOf(FrameNumber(56)));  // leaving draws nothing
         EXPECT_EQ(Stage, LookOf(FrameNumber(57)));
-        EXPECT_EQ(Page, LookOf(FrameNumber(61)));
+        EXPECT_EQ(Page, LookOf(FrameNumber(85)));
     });
 }
 

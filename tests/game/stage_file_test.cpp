@@ -50,16 +50,16 @@ struct HeaderCase {
 
 TEST(StageHeader, WithAndWithout) {
     const HeaderCase cases[] = {
-        {"three glyphs", "3 5 7 120\n1 2 3", {1, 2, 3, -1}, {3, 5, 7, 120, 0, 0, 0, 0, 0}},
-        {"empty name", "120\n4 5", {4, 5, -1}, {120, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"eight glyphs and 120", "1 2 3 4 5 6 7 8 120 9 9", {9, 9, -1}, {1, 2, 3, 4, 5, 6, 7, 8, 120}},
+        {"three glyphs", "3 5 7 120\n1 2 3", {1, 2, 3, 0}, {3, 5, 7, 120, 0, 0, 0, 0, 0}},
+        {"empty name", "120\n4 5", {4, 5, 0}, {120, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"eight glyphs and 120", "1 2 3 4 5 6 7 8 120 9 9", {9, 9, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 120}},
         {"nine codes then 120: no header", "1 2 3 4 5 6 7 8 9 120 11",
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 120, 11, -1}, {120, 2, 3, 4, 5, 6, 7, 8, 9}},
-        {"no header", "0 0 7001 0", {0, 0, 7001, 0, -1}, {120, 0, 7001, 0, 0, 0, 0, 0, 0}},
-        {"a map with 120 early reads as a header", "0 0 120 5 6", {5, 6, -1}, {0, 0, 120, 0, 0, 0, 0, 0, 0}},
-        {"the character after 120 is dropped", "2 120x5 6", {5, 6, -1}, {2, 120, 0, 0, 0, 0, 0, 0, 0}},
-        {"damage in the header", "1 2 ? 5", {1, 2, -1}, {120, 2, 0, 0, 0, 0, 0, 0, 0}},
-        {"empty file", "", {-1}, {120, 0, 0, 0, 0, 0, 0, 0, 0}},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 120, 11, 0}, {120, 2, 3, 4, 5, 6, 7, 8, 9}},
+        {"no header", "0 0 7001 0", {0, 0, 7001, 0, 0}, {120, 0, 7001, 0, 0, 0, 0, 0, 0}},
+        {"a map with 120 early reads as a header", "0 0 120 5 6", {5, 6, 0}, {0, 0, 120, 0, 0, 0, 0, 0, 0}},
+        {"the character after 120 is dropped", "2 120x5 6", {5, 6, 0}, {2, 120, 0, 0, 0, 0, 0, 0, 0}},
+        {"damage in the header", "1 2 ? 5", {1, 2, 0}, {120, 2, 0, 0, 0, 0, 0, 0, 0}},
+        {"empty file", "", {0}, {120, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,10 +85,27 @@ TEST(StageMapRead, FullShortAndOverlongFiles) {
     std::vector<int> map = MapOf(full);
     for (int i = 0; i < MapCells; ++i) ASSERT_EQ(i, map[i]) << "cell " << i;
 
-    map = MapOf("120 1 2 3");
-    EXPECT_EQ(3, map[2]);
-    EXPECT_EQ(-1, map[3]);
-    EXPECT_EQ(-1, map[MapCells - 1]);
+    // A short file, or one with damage in its map, leaves no cell of the map
+    // it was read over: the rest is empty, and a trace line says so.
+    struct ShortCase {
+        const char* text;
+        int read;
+    };
+    const ShortCase shorts[] = {{"120 1 2 3", 3}, {"120 1 2 x 4", 2}, {"7 7", 2}, {"", 0}};
+    for (const ShortCase& c : shorts) {
+        SCOPED_TRACE(c.text);
+        testing::internal::CaptureStdout();
+        map = MapOf(c.text);
+        EXPECT_EQ("Stage file short: " + std::to_string(c.read) + " of 16800 map values read, the rest set to 0\n",
+                  testing::internal::GetCapturedStdout());
+        if (c.read > 0) {
+            EXPECT_NE(0, map[c.read - 1]);
+        }
+        for (int i = c.read; i < MapCells; ++i) ASSERT_EQ(0, map[i]) << "cell " << i;
+    }
+    testing::internal::CaptureStdout();
+    MapOf(full);
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
 }
 
 class StageFiles : public gametest::ScratchDir {
@@ -117,7 +134,7 @@ TEST_F(StageFiles, LoadsFromTheNamedFile) {
     EXPECT_EQ(4, map[3]);
 }
 
-TEST_F(StageFiles, MissingFileShowsTheMessageAndKeepsTheMap) {
+TEST_F(StageFiles, MissingFileShowsTheMessageAndEmptiesTheMap) {
     static int map[MapCells];
     for (int i = 0; i < MapCells; ++i) map[i] = i % 7;
     testing::internal::CaptureStdout();
@@ -131,7 +148,8 @@ TEST_F(StageFiles, MissingFileShowsTheMessageAndKeepsTheMap) {
     const std::string trace = "Cannot open file instage.text\nmains/2-3.dat\n";
     ASSERT_GE(out.size(), trace.size());
     EXPECT_EQ(trace, out.substr(out.size() - trace.size()));
-    for (int i = 0; i < MapCells; ++i) ASSERT_EQ(i % 7, map[i]);
+    // Nothing of the map it was read over is left to play on.
+    for (int i = 0; i < MapCells; ++i) ASSERT_EQ(0, map[i]) << "cell " << i;
 }
 
 TEST_F(StageFiles, ScanNamesOfAllStages) {
