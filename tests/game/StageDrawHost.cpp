@@ -18,7 +18,6 @@
 namespace gametest {
 
 bool StageDrawHost::Start(bool withTextures) {
-    headless::Reset();
     headless::SetExecutablePath(std::string(OV_DATA_DIR) + "/Ov_Game");
     std::string locks = testsupport::MakeScratchDir("ovdraw");
     EXPECT_FALSE(locks.empty());
@@ -90,7 +89,8 @@ void ExpectScreenshot(const headless::Frame& frame, const std::string& name) {
     std::string error;
     std::vector<uint8_t> bytes;
     if (std::filesystem::exists(reference)) bytes = db::ReadBinaryFile(reference);
-    ASSERT_TRUE(db::DecodePng(bytes, image, info, error)) << reference << ": " << error;
+    ASSERT_TRUE(db::DecodePng(bytes, image, info, error))
+        << reference << ": " << error << " (OV_UPDATE_SCREENS=1 writes the frame there for review)";
     ASSERT_EQ(frame.width, image.width) << name;
     ASSERT_EQ(frame.height, image.height) << name;
     int differing = 0, firstX = -1, firstY = -1;

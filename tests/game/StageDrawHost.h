@@ -13,7 +13,8 @@ namespace gametest {
 
 class StageDrawHost {
 public:
-    // False (with a test failure) when a step fails.
+    // False (with a test failure) when a step fails. Pads attached to the
+    // headless host before it are found by the input start-up.
     bool Start(bool withTextures);
     // One frame: messages, timer and this turn's input, then the clear to
     // the frame loop's colour and the scene's begin.
