@@ -139,13 +139,15 @@ void DrawMap(PlayState ps, int stageMap[MapCells]) {
             const int c = stageMap[row * MapColumns + column];
             if (c == 0) continue;
             const OvRect destination(visibleX[v], (float)(row * CellSize), (float)CellSize, (float)CellSize);
-            OvRect source(0, 0, 0, 0);
-            // A tile is drawn for every cell, tile 0 from the empty cell 12.
-            if (SheetSource(CellTile(c), TileSheetCells, &source))
-                OvSprite::Draw(Game::TextureSlot::MapTiles, &source, &destination, Unchanged);
+            // A value whose tile or code has no cell on its sheet (only a
+            // damaged file gives one) is not drawn at all.
             const int code = CellObjectCode(c);
-            if (code != 0 && SheetSource(code, CodeSheetCells, &source))
-                OvSprite::Draw(Game::TextureSlot::MapObjects, &source, &destination, Unchanged);
+            OvRect tileSource(0, 0, 0, 0), codeSource(0, 0, 0, 0);
+            if (!SheetSource(CellTile(c), TileSheetCells, &tileSource)) continue;
+            if (code != 0 && !SheetSource(code, CodeSheetCells, &codeSource)) continue;
+            // A tile is drawn for every cell, tile 0 from the empty cell 12.
+            OvSprite::Draw(Game::TextureSlot::MapTiles, &tileSource, &destination, Unchanged);
+            if (code != 0) OvSprite::Draw(Game::TextureSlot::MapObjects, &codeSource, &destination, Unchanged);
         }
     }
 }

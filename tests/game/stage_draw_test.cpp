@@ -425,9 +425,10 @@ TEST(SceneryDraw, MapDrawsEachCellsTileThenItsDeviceFromTheSheets) {
     at(11, 1) = 13012;     // tile 12 under a spring
     at(11, 2) = 48000;     // a stop cell without a tile: the empty tile 12 under it
     at(11, 3) = 134000;    // the last code of the device sheet
-    at(11, 4) = 135024;    // damaged: code 135 has no cell; its tile still shows
+    at(11, 4) = 135024;    // damaged: code 135 has no cell, so the cell shows nothing
     at(11, 5) = -5;        // damaged: no tile -5
-    at(11, 6) = -46000;    // damaged: tile 0, no code -46
+    at(11, 6) = -46000;    // damaged: tile 0, but no code -46
+    at(10, 4) = 2147483647;  // damaged: code 2147483, tile 47
     at(11, 7) = 99;        // the last tile
     at(11, 8) = 150;       // the hundreds digit belongs to neither part: tile 50
     at(11, 9) = 19007;     // a conveyor over a tile keeps its code
@@ -440,8 +441,6 @@ TEST(SceneryDraw, MapDrawsEachCellsTileThenItsDeviceFromTheSheets) {
         {12, 440, 0, 40, 440},   {13, 0, 40, 40, 440},                // tile 12, code 13
         {12, 440, 0, 80, 440},   {13, 440, 120, 80, 440},             // code 48
         {12, 440, 0, 120, 440},  {13, 40, 440, 120, 440},             // code 134
-        {12, 440, 40, 160, 440},                                      // tile 24 alone
-        {12, 440, 0, 240, 440},                                       // -46000: tile 0 only
         {12, 80, 320, 280, 440},                                      // tile 99
         {12, 40, 160, 320, 440},                                      // tile 50
         {12, 240, 0, 360, 440},  {13, 240, 40, 360, 440},             // tile 7, code 19
