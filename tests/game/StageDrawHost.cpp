@@ -22,6 +22,7 @@ bool StageDrawHost::Start(bool withTextures) {
     std::string locks = testsupport::MakeScratchDir("ovdraw");
     EXPECT_FALSE(locks.empty());
     headless::SetLockDirectory(locks);
+    started = true;
     ::testing::internal::CaptureStdout();  // the start-up's traces
     EXPECT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     EXPECT_TRUE(Ov::Init());
@@ -64,6 +65,8 @@ void StageDrawHost::EndFrame() {
 }
 
 void StageDrawHost::Stop() {
+    if (!started) return;
+    started = false;
     for (int slot = 0; slot < Game::TextureSlotCount; ++slot) OvTexture::Release(slot);
     Ov::FinalizeDirectX();
     CoUninitialize();

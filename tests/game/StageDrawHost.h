@@ -1,8 +1,8 @@
 // The framework started on the headless host without the game's frame loop,
 // for tests that call stage-play functions frame by frame: the game's
 // settings, the main window and the devices, and on request the game's
-// textures from the built data folder. Use it inside a fresh process: it
-// leaves the framework started until Stop.
+// textures from the built data folder. Use it inside a fresh process; the
+// framework stays started until Stop or the host's end.
 #pragma once
 
 #include <string>
@@ -13,6 +13,11 @@ namespace gametest {
 
 class StageDrawHost {
 public:
+    StageDrawHost() = default;
+    StageDrawHost(const StageDrawHost&) = delete;
+    StageDrawHost& operator=(const StageDrawHost&) = delete;
+    ~StageDrawHost() { Stop(); }
+
     // False (with a test failure) when a step fails. Pads attached to the
     // headless host before it are found by the input start-up.
     bool Start(bool withTextures);
@@ -22,6 +27,9 @@ public:
     // The scene's end and the present.
     void EndFrame();
     void Stop();
+
+private:
+    bool started = false;
 };
 
 // Compares a presented frame with the reviewed screenshot NAME.png of
