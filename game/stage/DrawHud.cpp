@@ -54,10 +54,13 @@ int DigitCount(int value) {
 void DrawDigitsFrom(int value, int digits, float row, float left, float y) {
     int divisor = 1;
     for (int i = 1; i < digits; ++i) divisor *= 10;
-    for (int i = 0; i < digits; ++i, divisor /= 10) DrawGlyph(value / divisor % 10, row, left + (float)(i * GlyphWidth), y);
+    for (int i = 0; i < digits; ++i, divisor /= 10)
+        DrawGlyph(value / divisor % 10, row, left + (float)(i * GlyphWidth), y);
 }
 
-void DrawLeftAligned(int value, float row, float left, float y) { DrawDigitsFrom(value, DigitCount(value), row, left, y); }
+void DrawLeftAligned(int value, float row, float left, float y) {
+    DrawDigitsFrom(value, DigitCount(value), row, left, y);
+}
 
 void DrawRightAligned(int value, int digits, float row, float lastLeft, float y) {
     DrawDigitsFrom(value, digits, row, lastLeft - (float)((digits - 1) * GlyphWidth), y);

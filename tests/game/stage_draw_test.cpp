@@ -410,8 +410,8 @@ TEST(SceneryDraw, MapCellsInViewOnlyStrictlyInsideTheScreenRange) {
         ASSERT_EQ((size_t)(12 * columns), draws.size());
         for (size_t i = 0; i < draws.size(); ++i) {
             const int row = (int)i / columns, column = c.firstColumn + (int)i % columns;
-            EXPECT_TRUE(Same(draws[i].dst, {(float)(column * 40) - c.scrollX - c.lookOffset, (float)(row * 40), 40, 40}))
-                << i;
+            const float x = (float)(column * 40) - c.scrollX - c.lookOffset;
+            EXPECT_TRUE(Same(draws[i].dst, {x, (float)(row * 40), 40, 40})) << i;
         }
     }
 }
