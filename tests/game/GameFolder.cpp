@@ -99,7 +99,10 @@ void BuildGameFolder(const std::string& dir) {
     bg.push_back({"stagebg.png", PlainPng(1920, 1440, PageColour)});
     WritePack(bin + "bg.ov", bg);
 
-    WritePack(bin + "map.ov", {{"map_0.png", small}, {"map_1.png", small}, {"map_2.png", small}, {"enemy.png", small}});
+    // The stage's sheets are see-through, as empty cells are in the real
+    // data, so a stage frame shows its world's background.
+    std::vector<uint8_t> clear = PlainPng(64, 64, 0x00000000);
+    WritePack(bin + "map.ov", {{"map_0.png", clear}, {"map_1.png", clear}, {"map_2.png", clear}, {"enemy.png", clear}});
 
     std::vector<uint8_t> sheet = PlainPng(256, 256, 0xFF202020,
                                           {{1, 82, 1, 1, FillColour},

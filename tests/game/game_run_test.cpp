@@ -89,7 +89,9 @@ protected:
         if (corner == ClearColour) return Cleared;
         if (corner == TitleColour) return Title;
         if (corner == PageColour) return Page;
-        if (corner == WorldColour) return Stage;
+        // The stage's counters cover the corner; its right edge shows the
+        // world's background.
+        if (f->At(620, 240) == WorldColour) return Stage;
         if (corner == FillColour) {
             if (f->At(400, 450) == CaptionColour1 && f->At(600, 450) == CaptionColour2 &&
                 f->At(383, 450) == FillColour && f->At(400, 439) == FillColour)

@@ -661,7 +661,7 @@ struct StageFixture {
     }
 };
 
-TEST(StageFrames, PlayAndDeathFadeMatchTheReviewedScreenshots) {
+TEST(StageScreens, PlayAndDeathFadeMatchTheReviewedScreenshots) {
     IN_FRESH_PROCESS({
         gametest::StageDrawHost host;
         ASSERT_TRUE(host.Start(true));
