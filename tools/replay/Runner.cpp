@@ -25,6 +25,8 @@ namespace fs = std::filesystem;
 
 namespace replay {
 
+volatile std::sig_atomic_t interrupted = 0;
+
 namespace {
 
 // Frames the game may take from its start to stage select before the runner
@@ -156,6 +158,7 @@ struct Driver {
         const int presented = headless::FramesPresented();
         if (presented == presentedSeen || phase == Phase::Done) return;
         presentedSeen = presented;
+        if (interrupted) return Fail("interrupted");
         if (presented % kHousekeepingFrames == 0) {
             headless::ClearSleeps();
             headless::Titles().clear();

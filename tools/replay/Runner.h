@@ -9,6 +9,8 @@
 // after it (in which the dispatcher writes the save file).
 #pragma once
 
+#include <csignal>
+
 #include "tools/replay/Options.h"
 
 namespace replay {
@@ -19,6 +21,9 @@ struct Result {
     int sceneAfter = 0;       // the scene it was left for
     double cpuSeconds = 0;    // processor time of the stage frames
 };
+
+// Set (by a signal handler) to end the run at the next frame, as a failure.
+extern volatile std::sig_atomic_t interrupted;
 
 // Plays the stage. Throws Error for a bad file or when the game does not
 // reach the stage. Options::dataDir must be set.

@@ -1,5 +1,6 @@
 // ov_replay: plays one stage of the game headless from a key script and
 // writes what happened, frame by frame. See tools/README.md.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -9,7 +10,18 @@
 #include "tools/replay/Options.h"
 #include "tools/replay/Runner.h"
 
+namespace {
+
+void Interrupt(int) { replay::interrupted = 1; }
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    // A closed output pipe is a write error like any other; an interrupt
+    // ends the run at the next frame, so the working folder is removed.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGINT, Interrupt);
+    std::signal(SIGTERM, Interrupt);
     try {
         replay::Options o = replay::ParseOptions(argc, argv);
         if (o.help) {
