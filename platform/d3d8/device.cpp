@@ -371,6 +371,7 @@ void ResetForTests() {
     g_journalOn = false;
     JournalStore().clear();
     SetQuadFastPath(true);
+    SetPixels(true);
     Counts() = RasterCounts{};
 }
 
@@ -519,7 +520,7 @@ HRESULT IDirect3DDevice8::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
     Target& tg = d->target;
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !tg.depth) return D3DERR_INVALIDCALL;
     if ((flags & D3DCLEAR_STENCIL) && !HasStencil(d->params.AutoDepthStencilFormat)) return D3DERR_INVALIDCALL;
-    if (d->lost) return D3D_OK;
+    if (d->lost || !Pixels()) return D3D_OK;
     const D3DVIEWPORT8& vp = d->viewport;
     int64_t vx0 = vp.X, vy0 = vp.Y, vx1 = (int64_t)vp.X + vp.Width, vy1 = (int64_t)vp.Y + vp.Height;
     uint32_t pixel = c | 0xFF000000u;

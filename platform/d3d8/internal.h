@@ -73,6 +73,10 @@ struct RasterCounts {
     uint64_t triangles = 0;   // triangles drawn by the general path
 };
 RasterCounts& Counts();
+// Without pixels, clears and draws are checked as usual but write nothing
+// (the replay runner plays the game this way, for speed).
+void SetPixels(bool on);
+bool Pixels();
 
 // ---------------------------------------------------------------- call journal
 // While recording is on, the device, its textures and the fonts write one

@@ -57,6 +57,7 @@ namespace d3d8soft {
 namespace {
 
 bool g_fastPath = true;
+bool g_pixels = true;
 RasterCounts g_counts;
 
 constexpr double kGuard = 1048576.0;      // guard band, pixels either side of the origin
@@ -946,6 +947,7 @@ UINT VertexSize(DWORD fvf) {
 bool Draw(Target& tg, const DrawState& st, Scratch& sc, D3DPRIMITIVETYPE type, UINT count, const uint8_t* vertices,
           UINT stride, DWORD fvf) {
     if (type != D3DPT_TRIANGLELIST && type != D3DPT_TRIANGLESTRIP && type != D3DPT_TRIANGLEFAN) return false;
+    if (!g_pixels) return true;
     Layout l;
     if (!LayoutOf(fvf, &l) || stride < l.size || !vertices || count == 0) return true;
     Pipe p = MakePipe(tg, st);
@@ -984,6 +986,8 @@ bool Draw(Target& tg, const DrawState& st, Scratch& sc, D3DPRIMITIVETYPE type, U
 }
 
 void SetQuadFastPath(bool on) { g_fastPath = on; }
+void SetPixels(bool on) { g_pixels = on; }
+bool Pixels() { return g_pixels; }
 bool QuadFastPath() { return g_fastPath; }
 RasterCounts& Counts() { return g_counts; }
 

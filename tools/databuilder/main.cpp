@@ -1,6 +1,7 @@
 // The data builder: draws every image of the inventory and packs them,
 // synthesises the sound effects, renders the music, and writes the item
-// quotas, all into one output folder laid out as the game reads it.
+// quotas and the stage files, all into one output folder laid out as the
+// game reads it.
 //
 //   databuilder --assets DIR --out DIR [--contact DIR] [--soundfont FILE]
 //               [--stamp FILE] [--no-sounds]
@@ -15,6 +16,7 @@
 #include "inventory.h"
 #include "pack.h"
 #include "quotas.h"
+#include "stages.h"
 
 using namespace db;
 
@@ -92,6 +94,7 @@ int main(int argc, char** argv) {
             Quotas q = ParseQuotas(ReadTextFile(o.assets + "/quotas.txt"));
             std::string text = QuotaFileText(q);
             WriteBinaryFile(o.out + "/data1.dat", std::vector<uint8_t>(text.begin(), text.end()));
+            BuildStages(o.assets + "/stages", o.out + "/mains", ctx.glyphs);
             if (o.sounds) BuildSounds(o, LoadSoundList(o.assets + "/sounds.txt"));
         }
         if (!o.stamp.empty()) WriteBinaryFile(o.stamp, {});

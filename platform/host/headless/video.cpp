@@ -66,6 +66,7 @@ std::vector<std::string>& DeviceCalls() { return d3d8soft::Journal(); }
 void NoteDeviceCall(const std::string& line) { d3d8soft::JournalAdd(line); }
 
 void UseQuadFastPath(bool on) { d3d8soft::SetQuadFastPath(on); }
+void DrawPixels(bool on) { d3d8soft::SetPixels(on); }
 uint64_t FastQuadsDrawn() { return d3d8soft::Counts().fastQuads; }
 uint64_t TrianglesDrawn() { return d3d8soft::Counts().triangles; }
 

@@ -47,6 +47,8 @@ void NoteDeviceCall(const std::string& line);
 
 // ---------------------------------------------------------------- rasterizer
 void UseQuadFastPath(bool on);
+// Off: the device checks every clear and draw but writes no pixel.
+void DrawPixels(bool on);
 uint64_t FastQuadsDrawn();
 uint64_t TrianglesDrawn();
 

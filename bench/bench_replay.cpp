@@ -1,0 +1,107 @@
+// Stage 1-1 played headless by the replay runner for 10,000 frames, on one
+// core: with pixels, without pixels (--no-pixels), and without pixels while
+// writing the trace and the draw lists. Prints frames per second of
+// processor time over the stage's frames (start-up and loading not counted).
+//
+// Each run is a fresh process, as ov_replay is: the game's state lives for
+// the whole program.
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tools/replay/Error.h"
+#include "tools/replay/Runner.h"
+
+namespace {
+
+constexpr int kFrames = 10000;
+
+// A busy walk through the stage: moves on a steady beat, a jump now and
+// then, a roll, and the look keys.
+std::string KeyScript() {
+    std::string s;
+    for (int f = 25; f < kFrames; f += 15) {
+        const int beat = (f - 25) / 15;
+        s += std::to_string(f) + (beat % 7 == 3 ? " DIK_UP" : beat % 11 == 5 ? " DIK_DOWN" : " DIK_RIGHT") + "\n";
+        if (beat % 13 == 0) s += std::to_string(f + 5) + " DIK_2\n";
+    }
+    return s;
+}
+
+struct Figures {
+    int frames = 0;
+    double cpuSeconds = 0;
+    bool ok = false;
+};
+
+// Runs one replay in a child pinned to one core.
+Figures Measure(replay::Options o) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu() >= 0 ? sched_getcpu() : 0, &one);
+        sched_setaffinity(0, sizeof one, &one);
+        std::freopen("/dev/null", "w", stdout);  // the game's own log lines
+        Figures f;
+        try {
+            replay::Result r = replay::Run(o);
+            f = {r.frames, r.cpuSeconds, true};
+        } catch (const replay::Error& e) {
+            std::fprintf(stderr, "replay: %s\n", e.what());
+        }
+        if (write(fds[1], &f, sizeof f) != (ssize_t)sizeof f) _exit(1);
+        _exit(0);
+    }
+    close(fds[1]);
+    Figures f;
+    if (read(fds[0], &f, sizeof f) != (ssize_t)sizeof f) f = {};
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return f;
+}
+
+void Report(const char* name, const Figures& f, double goal) {
+    if (!f.ok || f.cpuSeconds <= 0) {
+        std::printf("%-34s failed\n", name);
+        return;
+    }
+    const double fps = f.frames / f.cpuSeconds;
+    std::printf("%-34s %6d frames  %8.3f s  %9.0f frames/s  %7.1f us/frame  (goal %.0f frames/s: %s)\n", name,
+                f.frames, f.cpuSeconds, fps, 1e6 / fps, goal, fps >= goal ? "met" : "not met");
+}
+
+}  // namespace
+
+int main() {
+    const char* base = std::getenv("TMPDIR");
+    const std::string keys = std::string(base && *base ? base : "/tmp") + "/bench_replay_keys." +
+                             std::to_string(getpid()) + ".txt";
+    std::ofstream(keys) << KeyScript();
+
+    replay::Options o;
+    o.dataDir = OV_DATA_DIR;
+    o.world = 1;
+    o.stage = 1;
+    o.frames = kFrames;
+    o.keys = keys;
+    std::printf("stage 1-1, %d frames, one core; processor time of the stage frames\n", kFrames);
+    Report("with pixels", Measure(o), 2000);
+    o.pixels = false;
+    Report("without pixels", Measure(o), 20000);
+    o.trace = "/dev/null";
+    o.draws = "/dev/null";
+    Report("without pixels, trace and draws", Measure(o), 20000);
+    std::remove(keys.c_str());
+    return 0;
+}

@@ -1,0 +1,440 @@
+// The replay runner as its users run it: the built ov_replay on the built
+// data, each run a process of its own in a scratch folder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/replay/json.h"
+#include "tests/support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+using replaytest::Json;
+using replaytest::ParseJson;
+
+namespace {
+
+const std::string kData = OV_DATA_DIR;
+
+// The keys every trace line has, with the floats among them.
+const char* const kTraceInts[] = {"frame",      "scene",     "beatCounter", "beatTimer", "commandCount",
+                                  "entryTimer", "hitCellV",  "hitCellH",    "spinSpeed", "spinAngle",
+                                  "deathCounter", "timeLeft", "commandRuns", "lives",    "coins",
+                                  "coinsGot",   "itemsGot",  "deaths",      "paused",    "goalCounter",
+                                  "rank",       "resultTimer"};
+const char* const kTraceFloats[] = {"x", "y", "vx", "vy", "scrollX", "lookOffset"};
+
+bool IsHex8(const Json& v) {
+    return v.type == Json::String && v.text.size() == 8 &&
+           std::all_of(v.text.begin(), v.text.end(), [](char c) { return std::isdigit((unsigned char)c) || (c >= 'a' && c <= 'f'); });
+}
+
+std::string Bits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    char s[9];
+    std::snprintf(s, sizeof s, "%08x", b);
+    return s;
+}
+
+// A stage of a floor (rows 10 and 11) with the start on it at the column.
+std::string FloorStage(int startColumn, const std::string& header = "120\n") {
+    std::string out = header;
+    for (int r = 0; r < 12; ++r) {
+        for (int c = 0; c < 1400; ++c) out += r >= 10 ? "1 " : (r == 9 && c == startColumn) ? "12000 " : "0 ";
+        out += "\n";
+    }
+    return out;
+}
+
+// Names, sizes and times of everything under a folder.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+    std::map<std::string, std::string> out;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+        struct stat st{};
+        lstat(e.path().c_str(), &st);
+        out[e.path().string()] = std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+                                 std::to_string(st.st_mtim.tv_nsec);
+    }
+    return out;
+}
+
+class Replay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = testsupport::MakeScratchDir("ov-replay-test");
+        ASSERT_FALSE(dir.empty());
+    }
+
+    struct Outcome {
+        int status = -1;
+        std::string err;
+    };
+
+    // Runs ov_replay in the scratch folder; its standard output is dropped.
+    Outcome Run(const std::vector<std::string>& args) const {
+        const std::string errPath = dir + "/stderr.txt";
+        pid_t pid = fork();
+        if (pid == 0) {
+            int out = open("/dev/null", O_WRONLY);
+            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);
+            dup2(out, 1);
+            dup2(err, 2);
+            std::vector<char*> argv;
+            static char name[] = "ov_replay";
+            argv.push_back(name);
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(OV_REPLAY, argv.data());
+            _exit(127);
+        }
+        Outcome o;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        o.err = Read("stderr.txt");
+        return o;
+    }
+
+    void Write(const std::string& name, const std::string& text) const {
+        fs::create_directories(fs::path(dir + "/" + name).parent_path());
+        std::ofstream(dir + "/" + name, std::ios::binary) << text;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    bool Exists(const std::string& name) const { return fs::exists(dir + "/" + name); }
+    std::vector<Json> Lines(const std::string& name) const {
+        std::istringstream in(Read(name));
+        std::vector<Json> out;
+        for (std::string line; std::getline(in, line);) out.push_back(ParseJson(line));
+        return out;
+    }
+
+    // A data folder of the test's own: the built pictures and sounds, and
+    // only the stage files the test writes.
+    std::string OwnData() const {
+        const std::string data = dir + "/data";
+        fs::create_directories(data + "/mains");
+        fs::create_directory_symlink(kData + "/bin", data + "/bin");
+        return data;
+    }
+
+    std::string dir;
+};
+
+TEST_F(Replay, BadArgumentsAndFilesAreRefusedInOneLineNamingThem) {
+    Write("floor.dat", FloorStage(3));
+    Write("short.dat", "120\n1 2 3\n");
+    Write("words.dat", "120\n1 2 x 4\n");
+    Write("save.dat", "5 10 3\n");
+    Write("badkey.txt", "10 DIK_RIGHT\n12 DIK_NOPE\n");
+    Write("badframe.txt", "0 DIK_RIGHT\n");
+    Write("notframe.txt", "# fine\nabc DIK_RIGHT\n");
+    Write("pad1.txt", "4 pad 1 button 2\n");
+    Write("padbutton.txt", "4 pad 0 button 32\n");
+    Write("padaxis.txt", "4 pad 0 axis W 5\n");
+    Write("padvalue.txt", "4 pad 0 axis X 65536\n");
+    Write("padshort.txt", "4 pad 0 button\n");
+    const std::string ownData = OwnData();
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;  // what the line must name
+    };
+    const Case cases[] = {
+        {{"--stage", "1-1", "--bogus"}, "--bogus"},
+        {{}, "--stage"},
+        {{"--stage", "1-1", "--stage-file", "floor.dat"}, "--stage-file"},
+        {{"--stage", "0-1"}, "0-1"},
+        {{"--stage", "10-1"}, "10-1"},
+        {{"--stage", "1-7"}, "1-7"},
+        {{"--stage", "1-1x"}, "1-1x"},
+        {{"--stage", "1-1", "--world", "2"}, "--world"},
+        {{"--stage-file", "floor.dat", "--world", "0"}, "--world"},
+        {{"--stage-file", "floor.dat", "--world", "10"}, "--world"},
+        {{"--stage-file", "floor.dat", "--stage-number", "7"}, "--stage-number"},
+        {{"--stage-file", "floor.dat", "--stage-number", "x"}, "--stage-number"},
+        {{"--stage", "1-1", "--lives", "0"}, "--lives"},
+        {{"--stage", "1-1", "--lives", "12abc"}, "--lives"},
+        {{"--stage", "1-1", "--coins", "100"}, "--coins"},
+        {{"--stage", "1-1", "--coins"}, "--coins"},
+        {{"--stage", "1-1", "--frames", "0"}, "--frames"},
+        {{"--stage", "1-1", "--frames", "1", "--frames", "2"}, "--frames"},
+        {{"--stage", "1-1", "--draws-every", "2"}, "--draws-every"},
+        {{"--stage", "1-1", "--draws", "d.jsonl", "--draws-every", "0"}, "--draws-every"},
+        {{"--stage", "1-1", "--png-every", "2"}, "--png-every"},
+        {{"--stage", "1-1", "--png", "pics", "--no-pixels"}, "--no-pixels"},
+        {{"--stage-file", "missing.dat"}, "missing.dat"},
+        {{"--stage-file", "short.dat"}, "short.dat"},
+        {{"--stage-file", "words.dat"}, "words.dat"},
+        {{"--stage", "2-3", "--data", ownData}, "mains/2-3.dat"},
+        {{"--stage", "1-1", "--data", dir + "/nowhere"}, "nowhere"},
+        {{"--stage", "1-1", "--save", "nosave.dat"}, "nosave.dat"},
+        {{"--stage", "1-1", "--save", "save.dat"}, "save.dat"},
+        {{"--stage", "1-1", "--keys", "nokeys.txt"}, "nokeys.txt"},
+        {{"--stage", "1-1", "--keys", "badkey.txt"}, "badkey.txt line 2"},
+        {{"--stage", "1-1", "--keys", "badframe.txt"}, "badframe.txt line 1"},
+        {{"--stage", "1-1", "--keys", "notframe.txt"}, "notframe.txt line 2"},
+        {{"--stage", "1-1", "--keys", "pad1.txt"}, "pad1.txt line 1"},
+        {{"--stage", "1-1", "--keys", "padbutton.txt"}, "padbutton.txt line 1"},
+        {{"--stage", "1-1", "--keys", "padaxis.txt"}, "padaxis.txt line 1"},
+        {{"--stage", "1-1", "--keys", "padvalue.txt"}, "padvalue.txt line 1"},
+        {{"--stage", "1-1", "--keys", "padshort.txt"}, "padshort.txt line 1"},
+        {{"--stage", "1-1", "--trace", "no/such/folder/t.jsonl"}, "no/such/folder/t.jsonl"},
+        {{"--stage", "1-1", "--save-out", "no/such/folder/s.dat"}, "no/such/folder/s.dat"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        Outcome o = Run(c.args);
+        EXPECT_EQ(2, o.status);
+        EXPECT_EQ(0u, o.err.find("ov_replay: ")) << o.err;
+        EXPECT_EQ(1, std::count(o.err.begin(), o.err.end(), '\n')) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find(c.named)) << o.err;
+    }
+}
+
+TEST_F(Replay, TraceHasEveryKeyPerFrameFromTheStagesStart) {
+    // A stage of the runner's own, played as stage 2-3: the start cell gives
+    // the first position, the world the stage music.
+    Write("mine.dat", FloorStage(7, "3 5 7 120\n"));
+    Outcome o = Run({"--stage-file", "mine.dat", "--world", "2", "--stage-number", "3", "--frames", "3", "--trace",
+                     "t.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    std::vector<Json> t = Lines("t.jsonl");
+    ASSERT_EQ(3u, t.size());
+    for (size_t i = 0; i < t.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((long long)i + 1, t[i]["frame"].number);
+        for (const char* k : kTraceInts) EXPECT_EQ(Json::Number, t[i][k].type) << k;
+        for (const char* k : kTraceFloats) EXPECT_TRUE(IsHex8(t[i][k])) << k;
+        EXPECT_EQ(Json::Array, t[i]["sounds"].type);
+        EXPECT_EQ(Json::Array, t[i]["stops"].type);
+        EXPECT_EQ(1, t[i]["scene"].number);
+    }
+    EXPECT_EQ(Bits(280.0f), t[0]["x"].text);
+    EXPECT_EQ(Bits(360.0f), t[0]["y"].text);
+    const std::vector<Json>& sounds = t[0]["sounds"].items;
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const Json& s) { return s.number == 31; }))
+        << "world 2's stage music";
+}
+
+TEST_F(Replay, LivesAndCoinsComeFromTheArgumentsOrTheSaveFile) {
+    std::string save = "42 5 0\n";
+    for (int i = 0; i < 54; ++i) save += "0 0 0 ";
+    Write("save.dat", save + "\n");
+    struct Case {
+        std::vector<std::string> args;
+        int lives, coins;
+    };
+    const Case cases[] = {
+        {{}, 100, 0},
+        {{"--lives", "7", "--coins", "12"}, 7, 12},
+        {{"--save", "save.dat"}, 42, 5},
+        {{"--save", "save.dat", "--lives", "9"}, 9, 5},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--stage", "1-1", "--frames", "1", "--trace", "t.jsonl"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(args.size());
+        Outcome o = Run(args);
+        ASSERT_EQ(0, o.status) << o.err;
+        std::vector<Json> t = Lines("t.jsonl");
+        ASSERT_EQ(1u, t.size());
+        EXPECT_EQ(c.lives, t[0]["lives"].number);
+        EXPECT_EQ(c.coins, t[0]["coins"].number);
+    }
+    EXPECT_EQ(save + "\n", Read("save.dat")) << "the save file read is never written";
+}
+
+// The key script's frame numbers are the stage's: frame 5's back key acts in
+// frame 5 (it opens the pause menu, or leaves the stage), and nothing before.
+TEST_F(Replay, KeysActInTheFramesTheScriptNames) {
+    Write("keys.txt", "# back key in frame 5\n5 DIK_ESCAPE\n");
+    Outcome o = Run({"--stage", "1-1", "--frames", "8", "--keys", "keys.txt", "--trace", "t.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    std::vector<Json> t = Lines("t.jsonl");
+    ASSERT_GE(t.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(1, t[i]["scene"].number) << i;
+        EXPECT_EQ(0, t[i]["paused"].number) << i;
+    }
+    EXPECT_TRUE(t[4]["scene"].number == 3 || t[4]["paused"].number == 1);
+
+    // Without the key nothing happens in the same frames.
+    o = Run({"--stage", "1-1", "--frames", "8", "--trace", "t.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    t = Lines("t.jsonl");
+    ASSERT_EQ(8u, t.size());
+    for (const Json& line : t) {
+        EXPECT_EQ(1, line["scene"].number);
+        EXPECT_EQ(0, line["paused"].number);
+    }
+}
+
+// Giving the stage up (the pause menu's give-up entry: open, up to give up,
+// confirm) ends the trace in the frame that leaves, writes the save file
+// only where --save-out says, and leaves the data folder as it was.
+TEST_F(Replay, LeavingTheStageWritesTheSaveOnlyWhereAsked) {
+    Write("giveup.txt", "5 DIK_ESCAPE\n30 DIK_UP\n32 DIK_RETURN\n");
+    const auto before = Snapshot(kData);
+    fs::create_directory(dir + "/out");
+    Outcome o = Run({"--stage", "1-1", "--lives", "7", "--coins", "12", "--keys", "giveup.txt", "--trace", "t.jsonl",
+             "--save-out", "out/save.dat", "--frames", "100"});
+    ASSERT_EQ(0, o.status) << o.err;
+    std::vector<Json> t = Lines("t.jsonl");
+    ASSERT_FALSE(t.empty());
+    ASSERT_LE(t.size(), 32u);
+    EXPECT_EQ(3, t.back()["scene"].number);
+    for (size_t i = 0; i + 1 < t.size(); ++i) EXPECT_EQ(1, t[i]["scene"].number) << i;
+    EXPECT_EQ(0u, Read("out/save.dat").find("7 12 0\n0 0 0 ")) << Read("out/save.dat");
+
+    // A run that does not leave the stage writes no save file.
+    o = Run({"--stage", "1-1", "--frames", "10", "--save-out", "out/none.dat"});
+    ASSERT_EQ(0, o.status) << o.err;
+    EXPECT_FALSE(Exists("out/none.dat"));
+    EXPECT_EQ(before, Snapshot(kData));
+}
+
+TEST_F(Replay, DrawsListEverySpriteCallOfEveryKthFrame) {
+    Outcome o = Run({"--stage", "1-1", "--frames", "5", "--draws", "d.jsonl", "--draws-every", "2"});
+    ASSERT_EQ(0, o.status) << o.err;
+    std::vector<Json> d = Lines("d.jsonl");
+    ASSERT_EQ(2u, d.size());
+    EXPECT_EQ(2, d[0]["frame"].number);
+    EXPECT_EQ(4, d[1]["frame"].number);
+    // The raw text keeps the documented spacing.
+    EXPECT_EQ(0u, Read("d.jsonl").find("{\"frame\": 2, \"draws\": [[\"Draw\", 0, \"3f800000\", \"42a40000\", "
+                                      "\"3f800000\", \"3f800000\", \"00000000\", \"00000000\", \"44200000\", "
+                                      "\"43f00000\", \"ffffffff\", 0], "))
+        << "the dispatcher's fill first: texel (1, 82) over the screen";
+    for (const Json& line : d) {
+        const std::vector<Json>& calls = line["draws"].items;
+        EXPECT_GT(calls.size(), 1u) << "the stage draws over the fill";
+        for (const Json& c : calls) {
+            ASSERT_EQ(Json::Array, c.type);
+            ASSERT_FALSE(c.items.empty());
+            const std::string kind = c.items[0].text;
+            if (kind == "Blend") {
+                ASSERT_EQ(2u, c.items.size());
+                EXPECT_EQ(Json::Number, c.items[1].type);
+                continue;
+            }
+            ASSERT_TRUE(kind == "Draw" || kind == "DrawRotate") << kind;
+            ASSERT_EQ(12u, c.items.size());
+            EXPECT_EQ(Json::Number, c.items[1].type);
+            for (size_t i = 2; i <= 10; ++i) EXPECT_TRUE(IsHex8(c.items[i])) << i;
+            EXPECT_EQ(Json::Number, c.items[11].type);
+            if (kind == "Draw") {
+                EXPECT_EQ(0, c.items[11].number);
+            }
+        }
+    }
+}
+
+// A run without pixels makes every call that a run with pixels makes.
+TEST_F(Replay, NoPixelsGivesTheSameTraceAndDraws) {
+    Write("keys.txt", "20 DIK_RIGHT\n45 DIK_UP\n70 DIK_RIGHT\n71 DIK_RIGHT\n95 DIK_DOWN\n120 DIK_1\n");
+    Outcome a = Run({"--stage", "1-1", "--frames", "150", "--keys", "keys.txt", "--trace", "a.jsonl", "--draws",
+                     "a.draws"});
+    Outcome b = Run({"--stage", "1-1", "--frames", "150", "--keys", "keys.txt", "--trace", "b.jsonl", "--draws",
+                     "b.draws", "--no-pixels"});
+    ASSERT_EQ(0, a.status) << a.err;
+    ASSERT_EQ(0, b.status) << b.err;
+    EXPECT_EQ(150u, Lines("a.jsonl").size());
+    EXPECT_EQ(Read("a.jsonl"), Read("b.jsonl"));
+    EXPECT_EQ(Read("a.draws"), Read("b.draws"));
+}
+
+TEST_F(Replay, PicturesOfEveryKthFrame) {
+    Outcome o = Run({"--stage", "1-1", "--frames", "7", "--png", "pics", "--png-every", "3"});
+    ASSERT_EQ(0, o.status) << o.err;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir + "/pics")) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"frame-000003.png", "frame-000006.png"}), names);
+    const std::string png = Read("pics/frame-000003.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), png.substr(0, 8));
+    auto be32 = [&](size_t at) {
+        return (uint32_t)(uint8_t)png[at] << 24 | (uint32_t)(uint8_t)png[at + 1] << 16 |
+               (uint32_t)(uint8_t)png[at + 2] << 8 | (uint32_t)(uint8_t)png[at + 3];
+    };
+    EXPECT_EQ(640u, be32(16));
+    EXPECT_EQ(480u, be32(20));
+}
+
+// Stage play on this branch is a stand-in that only shows the background;
+// these need the real stage-play frame.
+constexpr const char* kNeedsStagePlay = "needs the stage-play frame (the stand-in has no movement, pause or pad play)";
+
+TEST_F(Replay, MoveCommandsCarryThePlayerRight) {
+    GTEST_SKIP() << kNeedsStagePlay;
+    Write("moves.txt", "30 DIK_RIGHT\n60 DIK_RIGHT\n90 DIK_RIGHT\n120 DIK_RIGHT\n");
+    Write("floor.dat", FloorStage(3));
+    Outcome o = Run({"--stage-file", "floor.dat", "--frames", "300", "--keys", "moves.txt", "--trace", "t.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    std::vector<Json> t = Lines("t.jsonl");
+    ASSERT_EQ(300u, t.size());
+    auto x = [](const Json& line) {
+        uint32_t bits = (uint32_t)std::stoul(line["x"].text, nullptr, 16);
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    };
+    EXPECT_EQ(120.0f, x(t[0]));
+    EXPECT_GT(x(t.back()), 200.0f);
+
+    o = Run({"--stage-file", "floor.dat", "--frames", "300", "--trace", "t.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    for (const Json& line : Lines("t.jsonl")) EXPECT_EQ(120.0f, x(line)) << "no keys, no move";
+}
+
+// The pause opens on the back key in frame 5 and holds the clock.
+TEST_F(Replay, PauseHoldsTheClock) {
+    GTEST_SKIP() << kNeedsStagePlay;
+    Write("pause.txt", "5 DIK_ESCAPE\n");
+    Outcome o = Run({"--stage", "1-1", "--frames", "40", "--keys", "pause.txt", "--trace", "t.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    std::vector<Json> t = Lines("t.jsonl");
+    ASSERT_EQ(40u, t.size());
+    for (size_t i = 4; i < t.size(); ++i) {
+        EXPECT_EQ(1, t[i]["paused"].number) << i;
+        EXPECT_EQ(t[3]["timeLeft"].number, t[i]["timeLeft"].number) << i;
+    }
+    EXPECT_LT(t[3]["timeLeft"].number, t[0]["timeLeft"].number);
+}
+
+// Pad 0 plays as the configured pad: its pause button opens the menu, the
+// stick up selects give up (from resume, wrapping) and its move button
+// confirms, in frame 32.
+TEST_F(Replay, PadLinesDrivePadZero) {
+    GTEST_SKIP() << kNeedsStagePlay;
+    Write("pad.txt", "5 pad 0 button 6\n30 pad 0 axis Y 0\n32 pad 0 button 1\n");
+    Outcome o = Run({"--stage", "1-1", "--frames", "100", "--keys", "pad.txt", "--trace", "t.jsonl", "--save-out",
+                     "save.dat"});
+    ASSERT_EQ(0, o.status) << o.err;
+    std::vector<Json> t = Lines("t.jsonl");
+    ASSERT_EQ(32u, t.size());
+    EXPECT_EQ(1, t[4]["paused"].number);
+    EXPECT_EQ(3, t.back()["scene"].number);
+    EXPECT_TRUE(Exists("save.dat"));
+}
+
+}  // namespace

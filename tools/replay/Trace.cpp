@@ -1,0 +1,124 @@
+#include "tools/replay/Trace.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "game/PlayState.h"
+#include "game/stage/Result.h"
+#include "game/stage/Rhythm.h"
+
+// The stage-play scene's record of the attempt (game/stage/StagePlay.cpp).
+extern PlayState playState;
+
+namespace replay {
+
+namespace {
+
+void Key(std::string& out, const char* name) {
+    out += ", \"";
+    out += name;
+    out += "\": ";
+}
+void Int(std::string& out, const char* name, long long v) {
+    Key(out, name);
+    out += std::to_string(v);
+}
+void Float(std::string& out, const char* name, float v) {
+    Key(out, name);
+    out += '"' + FloatBits(v) + '"';
+}
+void List(std::string& out, const char* name, const int* values, size_t count) {
+    Key(out, name);
+    out += '[';
+    for (size_t i = 0; i < count; ++i) {
+        if (i) out += ", ";
+        out += std::to_string(values[i]);
+    }
+    out += ']';
+}
+
+void Rect(std::string& out, bool present, const float* r) {
+    for (int i = 0; i < 4; ++i) out += present ? ", \"" + FloatBits(r[i]) + "\"" : std::string(", null");
+}
+
+}  // namespace
+
+std::string FloatBits(float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", bits);
+    return text;
+}
+
+std::string TraceLine(int frame, int scene, const std::vector<int>& sounds, const std::vector<int>& stops) {
+    const PlayState& p = playState;
+    std::string out = "{\"frame\": " + std::to_string(frame);
+    Int(out, "scene", scene);
+    Float(out, "x", p.x);
+    Float(out, "y", p.y);
+    Float(out, "vx", p.vx);
+    Float(out, "vy", p.vy);
+    Float(out, "scrollX", p.scrollX);
+    Float(out, "lookOffset", p.lookOffset);
+    Int(out, "beatCounter", Stage::beatCounter);
+    Int(out, "beatTimer", p.beatTimer);
+    Int(out, "commandCount", Stage::commandCount);
+    Int(out, "entryTimer", Stage::entryTimer);
+    List(out, "commands", p.commands, 4);
+    Int(out, "charged", p.charged);
+    Int(out, "rollLevel", p.rollLevel);
+    Int(out, "hitCellV", p.hitCellV);
+    Int(out, "hitCellH", p.hitCellH);
+    Int(out, "spinSpeed", p.spinSpeed);
+    Int(out, "spinAngle", p.spinAngle);
+    Int(out, "deathCounter", p.deathCounter);
+    Int(out, "timeLeft", p.timeLeft);
+    Int(out, "commandRuns", p.commandRuns);
+    Int(out, "lives", p.lives);
+    Int(out, "coins", p.coinPurse);
+    Int(out, "coinsGot", p.coinsGot);
+    Int(out, "itemsGot", p.itemsGot);
+    Int(out, "deaths", p.deaths);
+    Float(out, "respawnX", p.respawnX);
+    Float(out, "respawnY", p.respawnY);
+    Int(out, "checkpointCell", p.checkpointCell);
+    Int(out, "paused", p.paused);
+    Int(out, "goalCounter", p.goalCounter);
+    Int(out, "rank", p.rank);
+    Int(out, "resultTimer", Stage::resultTimer);
+    List(out, "sounds", sounds.data(), sounds.size());
+    List(out, "stops", stops.data(), stops.size());
+    out += "}\n";
+    return out;
+}
+
+std::string DrawsLine(int frame, const std::vector<OvRecord::Event>& calls) {
+    std::string out = "{\"frame\": " + std::to_string(frame) + ", \"draws\": [";
+    bool first = true;
+    char colour[9];
+    for (const OvRecord::Event& e : calls) {
+        if (e.kind != OvRecord::Kind::Draw && e.kind != OvRecord::Kind::DrawRotate && e.kind != OvRecord::Kind::Blend)
+            continue;
+        if (!first) out += ", ";
+        first = false;
+        if (e.kind == OvRecord::Kind::Blend) {
+            out += "[\"Blend\", " + std::to_string(e.mode) + "]";
+            continue;
+        }
+        const bool turned = e.kind == OvRecord::Kind::DrawRotate;
+        out += turned ? "[\"DrawRotate\", " : "[\"Draw\", ";
+        out += std::to_string(e.slot);
+        Rect(out, e.hasSource, e.src);
+        Rect(out, e.hasDestination, e.dst);
+        std::snprintf(colour, sizeof colour, "%08x", e.colour);
+        out += ", \"";
+        out += colour;
+        out += "\", " + std::to_string(turned ? e.angle : 0) + "]";
+    }
+    out += "]}\n";
+    return out;
+}
+
+}  // namespace replay

@@ -1,0 +1,24 @@
+// The runner's JSON Lines: the per-frame trace of the play state and the
+// per-frame list of sprite calls.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/OvRecord.h"
+
+namespace replay {
+
+// The float's bits as 8 lowercase hex digits.
+std::string FloatBits(float value);
+
+// One trace object for the frame just played, from the stage's state as it
+// stands: the play state, the rhythm and result counters, and the music
+// slots played and stopped in the frame.
+std::string TraceLine(int frame, int scene, const std::vector<int>& sounds, const std::vector<int>& stops);
+
+// One object {"frame": n, "draws": [...]} with every sprite call of the
+// frame (draws, turned draws and blend-mode changes) in call order.
+std::string DrawsLine(int frame, const std::vector<OvRecord::Event>& calls);
+
+}  // namespace replay
