@@ -1,11 +1,10 @@
-// The application run: the start-up order, the three start-up failures, the
-// boot report and the second-instance check.
-#include <sys/wait.h>
+// The application run: the start-up order, the start-up failures, the
+// application folder, the boot report and the second-instance check within
+// one process (tests/framework/shell_process_test.cpp has those that need
+// more than one).
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "framework/OvLog.h"
 #include "framework/OvSystemInfo.h"
@@ -254,61 +253,6 @@ TEST_F(ShellTest, MemoryLineCountsThirtyTwoBits) {
     RunShell();
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ("MAX : 4096.000MB RAM,  0.000MB Used\r\n", ReadFile("BootLog.txt"));
-}
-
-// Two real programs: the second one sees the first, shows the box and ends;
-// two started at once never both pass.
-TEST_F(ShellTest, SecondInstanceAcrossProcesses) {
-    auto spawn = [&](const std::string& ready, const std::string& hold, const std::string& out) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("OV_PROBE_LOCKDIR", dir.c_str(), 1);
-            setenv("OV_PROBE_READY", ready.c_str(), 1);
-            setenv("OV_PROBE_HOLD", hold.c_str(), 1);
-            freopen(out.c_str(), "w", stdout);
-            execl(OV_SHELL_PROBE, OV_SHELL_PROBE, (char*)nullptr);
-            _exit(127);
-        }
-        return pid;
-    };
-    auto waitFor = [](const std::string& path) {
-        for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return std::filesystem::exists(path);
-    };
-    auto finish = [](pid_t pid) {
-        int status = -1;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-
-    std::string hold = dir + "/hold";
-    { std::ofstream(hold) << "x"; }
-    pid_t first = spawn(dir + "/ready1", hold, dir + "/out1");
-    ASSERT_TRUE(waitFor(dir + "/ready1"));
-    pid_t second = spawn(dir + "/ready2", hold, dir + "/out2");
-    EXPECT_EQ(0, finish(second));
-    EXPECT_FALSE(std::filesystem::exists(dir + "/ready2"));
-    EXPECT_NE(std::string::npos, ReadFile("out2").find("[message box] ERROR: アプリケーションの多重起動はできません。"));
-    EXPECT_NE(std::string::npos, ReadFile("out2").find("Exception : IsMultiBoot"));
-    std::filesystem::remove(hold);
-    EXPECT_EQ(0, finish(first));
-
-    // Started together: exactly one gets its window.
-    { std::ofstream(hold) << "x"; }
-    pid_t a = spawn(dir + "/readyA", hold, dir + "/outA");
-    pid_t b = spawn(dir + "/readyB", hold, dir + "/outB");
-    for (int i = 0; i < 300; ++i) {
-        bool boxA = ReadFile("outA").find("IsMultiBoot") != std::string::npos;
-        bool boxB = ReadFile("outB").find("IsMultiBoot") != std::string::npos;
-        if (boxA || boxB) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::filesystem::remove(hold);
-    EXPECT_EQ(0, finish(a));
-    EXPECT_EQ(0, finish(b));
-    int windows = (int)std::filesystem::exists(dir + "/readyA") + (int)std::filesystem::exists(dir + "/readyB");
-    EXPECT_EQ(1, windows);
 }
 
 }  // namespace
