@@ -5,19 +5,35 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace posix {
 
-bool AcquireFileLock(const std::string& path, int* handle) {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+std::string LockFileName(const std::string& prefix, const std::string& name) {
+    return prefix + std::to_string((unsigned long)getuid()) + "-" + name + ".lock";
+}
+
+host::LockResult AcquireFileLock(const std::string& path, int* handle) {
+    // A link planted in a shared folder is not followed.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        std::fprintf(stderr, "Cannot make the lock file %s: %s\n", path.c_str(), std::strerror(errno));
+        return host::LockResult::Unavailable;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
         close(fd);
-        return false;
+        if (error == EWOULDBLOCK) return host::LockResult::HeldElsewhere;
+        std::fprintf(stderr, "Cannot lock the file %s: %s\n", path.c_str(), std::strerror(error));
+        return host::LockResult::Unavailable;
     }
     *handle = fd;
-    return true;
+    return host::LockResult::Taken;
 }
 
 void ReleaseFileLock(int handle) {
@@ -25,9 +41,9 @@ void ReleaseFileLock(int handle) {
 }
 
 bool FileLockHeld(const std::string& path) {
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
-    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     if (!held) flock(fd, LOCK_UN);
     close(fd);
     return held;

@@ -62,7 +62,7 @@ bool ClassHeldElsewhere(const char* className) {
 void ClaimClass(const char* className) {
     ReleaseClass();
     int handle = -1;
-    if (host::AcquireNamedLock(LockName("class", className), &handle)) {
+    if (host::AcquireNamedLock(LockName("class", className), &handle) == host::LockResult::Taken) {
         g_claimedClass = className;
         g_classLock = handle;
     }
@@ -306,13 +306,20 @@ int MultiByteToWideChar(UINT, DWORD, LPCSTR mb, int mbCount, WCHAR* wide, int wi
 HANDLE CreateMutexA(void*, BOOL, LPCSTR name) {
     if (!name) return (HANDLE)kMutexBase;
     int handle = -1;
-    if (host::AcquireNamedLock(LockName("mutex", name), &handle)) {
-        sys().lastError = ERROR_SUCCESS;
-        return (HANDLE)(kMutexBase + handle);
+    switch (host::AcquireNamedLock(LockName("mutex", name), &handle)) {
+        case host::LockResult::Taken:
+            sys().lastError = ERROR_SUCCESS;
+            return (HANDLE)(kMutexBase + handle);
+        case host::LockResult::HeldElsewhere:
+            // Held by another program: the mutex exists already.
+            sys().lastError = ERROR_ALREADY_EXISTS;
+            return (HANDLE)kMutexBase;
+        case host::LockResult::Unavailable:
+            break;
     }
-    // Held by another program: the mutex exists already.
-    sys().lastError = ERROR_ALREADY_EXISTS;
-    return (HANDLE)kMutexBase;
+    // No mutex could be made at all; nothing is known of other programs.
+    sys().lastError = ERROR_ACCESS_DENIED;
+    return nullptr;
 }
 
 BOOL CloseHandle(HANDLE handle) {

@@ -1,6 +1,6 @@
 // The shell as real processes (tests/framework/shell_probe.cpp): the
-// second-instance check between programs and standard output that nobody
-// reads.
+// second-instance check between programs and users, and standard output
+// that nobody reads.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -100,6 +100,40 @@ TEST_F(ShellProcesses, SecondInstanceAcrossProcesses) {
     EXPECT_EQ("exit 0", Finish(b));
     int windows = (int)std::filesystem::exists(dir + "/readyA") + (int)std::filesystem::exists(dir + "/readyB");
     EXPECT_EQ(1, windows);
+}
+
+// Two users share one lock folder, as they share the temporary folder: the
+// game another user runs is no second instance of this user's, and the lock
+// file it leaves (closed to everybody else) stands in nobody's way.
+TEST_F(ShellProcesses, AnotherUsersGameIsNoSecondInstance) {
+    if (geteuid() != 0) GTEST_SKIP() << "starting a program as another user needs root";
+    const uid_t nobody = 65534;
+    ASSERT_EQ(0, chmod(dir.c_str(), 01777));
+    Hold();
+    pid_t other = Spawn([&] {
+        Probe p = Make("Other");
+        p.user = nobody;
+        return p;
+    }());
+    ASSERT_TRUE(WaitFor(dir + "/readyOther")) << ReadFile("outOther");
+    pid_t mine = Spawn(Make("Mine"));
+    ASSERT_TRUE(WaitFor(dir + "/readyMine")) << ReadFile("outMine");
+    Release();
+    EXPECT_EQ("exit 0", Finish(mine));
+    EXPECT_EQ("exit 0", Finish(other));
+    EXPECT_EQ(std::string::npos, ReadFile("outMine").find("IsMultiBoot"));
+
+    // The other user's lock files are left behind; a later start still runs.
+    int foreign = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        struct stat info;
+        if (stat(entry.path().c_str(), &info) == 0 && info.st_uid == nobody) ++foreign;
+    }
+    EXPECT_GT(foreign, 0);
+    Probe again = Make("Again");
+    again.hold.clear();
+    EXPECT_EQ("exit 0", Finish(Spawn(again)));
+    EXPECT_TRUE(std::filesystem::exists(dir + "/readyAgain")) << ReadFile("outAgain");
 }
 
 // Standard output that nobody reads: a pipe whose reader has gone (as in

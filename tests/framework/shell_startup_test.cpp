@@ -96,6 +96,27 @@ TEST_F(ShellTest, ExecutableFolderBecomesTheCurrentDirectory) {
     }
 }
 
+// No lock can be made where the locks live (here the lock folder is a plain
+// file): that is no second instance. The reason goes to the standard error
+// and the start goes on.
+TEST_F(ShellTest, LockThatCannotBeMadeIsNoSecondInstance) {
+    std::string notAFolder = dir + "/locks";
+    { std::ofstream(notAFolder) << "x"; }
+    headless::SetLockDirectory(notAFolder);
+    bool mainCalled = false;
+    testhooks::main = [&] { mainCalled = true; };
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    RunShell();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(mainCalled);
+    EXPECT_EQ(1, headless::Window().created);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    EXPECT_EQ("VoDazadez  - 3.00 - \n", out);
+    EXPECT_NE(std::string::npos, err.find(notAFolder + "/")) << err;
+}
+
 TEST_F(ShellTest, BootReportHeaderBytes) {
     headless::SetLocalTime(host::LocalTime{2008, 7, 5, 4, 9, 5, 30, 0});
     headless::SetOperatingSystem(host::OsVersion{true, VER_PLATFORM_WIN32_NT, 5, 1, 2600, "Service Pack 2"});
