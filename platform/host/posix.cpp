@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,15 +56,23 @@ void* AllocatePages(size_t size) {
 void FreePages(void* pages, size_t size) { munmap(pages, size); }
 
 std::string SelfExecutablePath() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "";
-    return std::string(buf, (size_t)n);
+    // The link's length is not known beforehand: the buffer grows until the
+    // whole path fits.
+    for (size_t size = 512; size <= (1u << 20); size *= 2) {
+        std::vector<char> buf(size);
+        ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n <= 0) return "";
+        if ((size_t)n < buf.size()) return std::string(buf.data(), (size_t)n);
+    }
+    return "";
 }
 
 std::string WorkingDirectory() {
-    char buf[PATH_MAX];
-    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+    char* dir = getcwd(nullptr, 0);
+    if (!dir) return "";
+    std::string out(dir);
+    std::free(dir);
+    return out;
 }
 
 }  // namespace posix

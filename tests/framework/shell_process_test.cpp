@@ -1,6 +1,6 @@
 // The shell as real processes (tests/framework/shell_probe.cpp): the
-// second-instance check between programs and users, and standard output
-// that nobody reads.
+// second-instance check between programs and users, standard output that
+// nobody reads, and the application folder of a deeply placed executable.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -198,6 +198,21 @@ TEST(StandardOutput, WritesGoOnAfterAFailedOne) {
     std::ifstream in(dir + "/out");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(std::string::npos, text.find("written 42\n")) << text;
+}
+
+// The executable placed deeper than a 260-byte path buffer: the program's
+// folder is its own whole folder and it runs there.
+TEST_F(ShellProcesses, DeeplyPlacedExecutableRunsInItsOwnFolder) {
+    std::string deep = dir;
+    while (deep.size() <= 300) deep += "/a_folder_with_a_rather_long_name";
+    std::filesystem::create_directories(deep);
+    Probe p = Make("Deep");
+    p.exe = deep + "/probe";
+    p.hold.clear();
+    std::filesystem::copy_file(OV_SHELL_PROBE, p.exe);
+    std::filesystem::permissions(p.exe, std::filesystem::perms::owner_all);
+    EXPECT_EQ("exit 0", Finish(Spawn(p)));
+    EXPECT_EQ(deep + "\n" + deep + "\n", ReadFile("readyDeep"));
 }
 
 }  // namespace

@@ -96,6 +96,50 @@ TEST_F(ShellTest, ExecutableFolderBecomesTheCurrentDirectory) {
     }
 }
 
+// A folder deeper than a 260-byte path buffer: the whole folder is the
+// application folder and the current directory, and the run's files are
+// written there, not in one of its ancestors.
+TEST_F(ShellTest, DeepExecutableFolderIsUsedWhole) {
+    std::string deep = dir;
+    while (deep.size() <= 300) deep += "/a_folder_with_a_rather_long_name";
+    std::filesystem::create_directories(deep);
+    headless::SetExecutablePath(deep + "/Ov_Game");
+    std::string cwdInMain;
+    testhooks::main = [&] {
+        char* cwd = getcwd(nullptr, 0);
+        cwdInMain = cwd ? cwd : "";
+        std::free(cwd);
+    };
+    ::testing::internal::CaptureStdout();
+    RunShell();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(deep, Ov::GetAppDirectory());
+    EXPECT_EQ(deep, cwdInMain);
+    EXPECT_TRUE(std::filesystem::exists(deep + "/BootLog.txt"));
+}
+
+// The executable's folder cannot be made the current directory (here it is
+// gone): the start stops with a message naming the folder, before the game's
+// settings, and nothing runs in another folder.
+TEST_F(ShellTest, FolderThatCannotBeEnteredStopsTheStart) {
+    std::string gone = dir + "/gone";
+    headless::SetExecutablePath(gone + "/Ov_Game");
+    bool initCalled = false, mainCalled = false;
+    testhooks::init = [&] { return initCalled = true; };
+    testhooks::main = [&] { mainCalled = true; };
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(0, RunShell());
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(initCalled);
+    EXPECT_FALSE(mainCalled);
+    EXPECT_EQ(0, headless::Window().created);
+    EXPECT_EQ(startDir, std::filesystem::current_path().string());
+    ASSERT_EQ(1u, headless::MessageBoxes().size());
+    EXPECT_EQ("ERROR", headless::MessageBoxes()[0].caption);
+    EXPECT_NE(std::string::npos, headless::MessageBoxes()[0].text.find(gone)) << headless::MessageBoxes()[0].text;
+    EXPECT_NE(std::string::npos, out.find("Exception : SetCurrentDirectory()\n")) << out;
+}
+
 // No lock can be made where the locks live (here the lock folder is a plain
 // file): that is no second instance. The reason goes to the standard error
 // and the start goes on.
