@@ -52,8 +52,10 @@ void PrepareStandardStreams() {
             if (opened >= 0 && opened != fd) close(opened);
         }
     std::signal(SIGPIPE, SIG_IGN);
-    static LenientOutput out(stdout);
-    std::cout.rdbuf(&out);
+    // Never destroyed: the runtime flushes std::cout after every static
+    // object of the program has gone.
+    static LenientOutput* const out = new LenientOutput(stdout);
+    std::cout.rdbuf(out);
     std::cout.clear();
 }
 
