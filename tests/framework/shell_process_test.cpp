@@ -110,11 +110,9 @@ TEST_F(ShellProcesses, AnotherUsersGameIsNoSecondInstance) {
     const uid_t nobody = 65534;
     ASSERT_EQ(0, chmod(dir.c_str(), 01777));
     Hold();
-    pid_t other = Spawn([&] {
-        Probe p = Make("Other");
-        p.user = nobody;
-        return p;
-    }());
+    Probe otherUser = Make("Other");
+    otherUser.user = nobody;
+    pid_t other = Spawn(otherUser);
     ASSERT_TRUE(WaitFor(dir + "/readyOther")) << ReadFile("outOther");
     pid_t mine = Spawn(Make("Mine"));
     ASSERT_TRUE(WaitFor(dir + "/readyMine")) << ReadFile("outMine");
