@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "framework/OvDirect3D.h"
 #include "framework/OvFont.h"
@@ -35,7 +37,7 @@ bool console = false;
 const char* const bootLogFileName = "BootLog.txt";
 
 HINSTANCE instance = nullptr;
-char appDirectory[MAX_PATH];
+std::string appDirectory;
 bool directXStarted = false;
 
 }  // namespace
@@ -59,7 +61,7 @@ void GetScreen(int* w, int* h, bool* win) {
 }
 const char* GetAppName() { return appName; }
 HINSTANCE GetInstance() { return instance; }
-const char* GetAppDirectory() { return appDirectory; }
+const char* GetAppDirectory() { return appDirectory.c_str(); }
 bool IsShowCursor() { return showCursor; }
 bool IsShowFps() { return showFps; }
 bool IsConsole() { return console; }
@@ -72,15 +74,20 @@ void SetWindowedFlag(bool win) { windowed = win; }
 namespace {
 
 // The executable's folder: its path cut at the last separator. A path in the
-// root keeps the root itself; a path without a separator stays whole.
+// root keeps the root itself; a path without a separator stays whole. The
+// buffer grows until the whole path fits: a cut path would name one of the
+// folder's ancestors, and the run would read and write that folder's files.
 void FindAppDirectory() {
-    std::memset(appDirectory, 0, sizeof appDirectory);
-    GetModuleFileNameA(instance, appDirectory, MAX_PATH);
-    char* cut = std::strrchr(appDirectory, '/');
-    if (cut == appDirectory)
-        appDirectory[1] = 0;
-    else if (cut)
-        *cut = 0;
+    std::vector<char> path(MAX_PATH, 0);
+    while (GetModuleFileNameA(instance, path.data(), (DWORD)path.size()) >= path.size() &&
+           path.size() < (1u << 20))
+        path.assign(path.size() * 2, 0);
+    appDirectory = path.data();
+    size_t cut = appDirectory.rfind('/');
+    if (cut == 0)
+        appDirectory.resize(1);
+    else if (cut != std::string::npos)
+        appDirectory.resize(cut);
 }
 
 void WriteBootHeader() {
@@ -96,7 +103,7 @@ void WriteBootHeader() {
     GetLocalTime(&t);
     Log("Boot Time... %02d/%02d/%02d, %02d:%02d:%02d", t.wMonth, t.wDay, t.wYear, t.wHour, t.wMinute, t.wSecond);
     LogNewLine();
-    Log("Current Directory... %s", appDirectory);
+    Log("Current Directory... %s", appDirectory.c_str());
     LogNewLine();
     Log("Operating System... ");
     OvSystemInfo::LogOperatingSystem();
@@ -116,10 +123,15 @@ int Run(HINSTANCE inst, int, char**, int nCmdShow) {
     instance = inst;
     frameTimer.SetFrameRate(60);
     FindAppDirectory();
-    SetCurrentDirectoryA(appDirectory);
 
     bool comStarted = false;
     try {
+        // Every relative file name of the system is the executable folder's;
+        // a run that cannot enter that folder stops rather than use another.
+        if (!SetCurrentDirectoryA(appDirectory.c_str())) {
+            ShowMessage(MB_ICONERROR, "ERROR", "実行ファイルのフォルダに移動できません。\n%s", appDirectory.c_str());
+            throw "Exception : SetCurrentDirectory()";
+        }
         if (FAILED(CoInitialize(nullptr))) throw "Exception : CoInitialize()";
         comStarted = true;
         if (!Init()) throw "Exception : Init()";

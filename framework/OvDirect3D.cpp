@@ -109,16 +109,19 @@ bool SetPresentParameters() {
     presentParameters.FullScreen_RefreshRateInHz = 0;
     presentParameters.FullScreen_PresentationInterval = 0;
     if (windowed) {
-        // The back buffer takes the client area of the window and the
-        // desktop's format.
-        presentParameters.BackBufferWidth = 0;
-        presentParameters.BackBufferHeight = 0;
+        // The back buffer is the window's client area in window mode, which
+        // the window's placement makes exactly the set size, and the
+        // desktop's format. The size is named rather than left to the device:
+        // on the way back from full screen the device is reset while the
+        // window still covers the screen, and would take that size.
+        presentParameters.BackBufferWidth = width > 0 ? (UINT)width : 0;
+        presentParameters.BackBufferHeight = height > 0 ? (UINT)height : 0;
         presentParameters.Windowed = TRUE;
         if (!direct3D || FAILED(direct3D->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, &displayMode))) return false;
         presentParameters.BackBufferFormat = displayMode.Format;
     } else {
-        presentParameters.BackBufferWidth = (UINT)width;
-        presentParameters.BackBufferHeight = (UINT)height;
+        presentParameters.BackBufferWidth = width > 0 ? (UINT)width : 0;
+        presentParameters.BackBufferHeight = height > 0 ? (UINT)height : 0;
         presentParameters.BackBufferFormat = D3DFMT_X8R8G8B8;
         presentParameters.Windowed = FALSE;
     }

@@ -3,6 +3,8 @@
 
 #include <cstring>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "framework/Ov.h"
 #include "framework/OvLog.h"
@@ -128,12 +130,12 @@ bool Initialize() {
     Ov::Log("Success");
     Ov::LogNewLine();
 
-    // Relative file names are found from the executable's folder.
-    char folder[MAX_PATH + 1];
-    std::snprintf(folder, sizeof folder, "%s\\", Ov::GetAppDirectory());
-    WCHAR wide[MAX_PATH];
-    if (MultiByteToWideChar(CP_ACP, 0, folder, -1, wide, MAX_PATH) > 0)
-        loader->SetSearchDirectory(GUID_DirectMusicAllTypes, wide, FALSE);
+    // Relative file names are found from the executable's folder, whatever
+    // the length of its path.
+    std::string folder = std::string(Ov::GetAppDirectory()) + "\\";
+    std::vector<WCHAR> wide(folder.size() + 1);
+    if (MultiByteToWideChar(CP_ACP, 0, folder.c_str(), -1, wide.data(), (int)wide.size()) > 0)
+        loader->SetSearchDirectory(GUID_DirectMusicAllTypes, wide.data(), FALSE);
 
     float tempo = 1.0f;
     performance->SetGlobalParam(GUID_PerfMasterTempo, &tempo, sizeof tempo);

@@ -154,8 +154,11 @@ void ToggleScreenMode() {
 
 bool IsMultiBoot() {
     if (!instanceLock) {
+        // Only a lock that another running program holds is a second
+        // instance. When no lock can be made at all (the system has said
+        // why), the start goes on without one.
         HANDLE lock = CreateMutexA(nullptr, FALSE, GetAppName());
-        if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (lock && GetLastError() == ERROR_ALREADY_EXISTS) {
             CloseHandle(lock);
             return true;
         }

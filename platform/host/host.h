@@ -50,9 +50,12 @@ void FreePages(void* pages, size_t size);
 // headless host records that it was asked for.
 void OpenConsole();
 void CloseConsole();
-// A named lock held by this process until it releases it or ends; false when
-// another process (or this one) holds it already.
-bool AcquireNamedLock(const std::string& name, int* handle);
+// A named lock held by this process until it releases it or ends.
+// HeldElsewhere when another process (or this one) holds it already;
+// Unavailable when no lock can be made (its folder is missing or closed to
+// this user), which says nothing about other processes.
+enum class LockResult { Taken, HeldElsewhere, Unavailable };
+LockResult AcquireNamedLock(const std::string& name, int* handle);
 void ReleaseNamedLock(int handle);
 // True when another process holds the named lock.
 bool NamedLockHeldElsewhere(const std::string& name);

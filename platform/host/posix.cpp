@@ -5,19 +5,34 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <climits>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace posix {
 
-bool AcquireFileLock(const std::string& path, int* handle) {
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
+std::string LockFileName(const std::string& prefix, const std::string& name) {
+    return prefix + std::to_string((unsigned long)getuid()) + "-" + name + ".lock";
+}
+
+host::LockResult AcquireFileLock(const std::string& path, int* handle) {
+    // A link planted in a shared folder is not followed.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        std::fprintf(stderr, "Cannot make the lock file %s: %s\n", path.c_str(), std::strerror(errno));
+        return host::LockResult::Unavailable;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
         close(fd);
-        return false;
+        if (error == EWOULDBLOCK) return host::LockResult::HeldElsewhere;
+        std::fprintf(stderr, "Cannot lock the file %s: %s\n", path.c_str(), std::strerror(error));
+        return host::LockResult::Unavailable;
     }
     *handle = fd;
-    return true;
+    return host::LockResult::Taken;
 }
 
 void ReleaseFileLock(int handle) {
@@ -25,9 +40,9 @@ void ReleaseFileLock(int handle) {
 }
 
 bool FileLockHeld(const std::string& path) {
-    int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return false;
-    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
     if (!held) flock(fd, LOCK_UN);
     close(fd);
     return held;
@@ -41,15 +56,23 @@ void* AllocatePages(size_t size) {
 void FreePages(void* pages, size_t size) { munmap(pages, size); }
 
 std::string SelfExecutablePath() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "";
-    return std::string(buf, (size_t)n);
+    // The link's length is not known beforehand: the buffer grows until the
+    // whole path fits.
+    for (size_t size = 512; size <= (1u << 20); size *= 2) {
+        std::vector<char> buf(size);
+        ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n <= 0) return "";
+        if ((size_t)n < buf.size()) return std::string(buf.data(), (size_t)n);
+    }
+    return "";
 }
 
 std::string WorkingDirectory() {
-    char buf[PATH_MAX];
-    return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+    char* dir = getcwd(nullptr, 0);
+    if (!dir) return "";
+    std::string out(dir);
+    std::free(dir);
+    return out;
 }
 
 }  // namespace posix

@@ -62,7 +62,7 @@ bool ClassHeldElsewhere(const char* className) {
 void ClaimClass(const char* className) {
     ReleaseClass();
     int handle = -1;
-    if (host::AcquireNamedLock(LockName("class", className), &handle)) {
+    if (host::AcquireNamedLock(LockName("class", className), &handle) == host::LockResult::Taken) {
         g_claimedClass = className;
         g_classLock = handle;
     }
@@ -88,12 +88,17 @@ char** __argv = nullptr;
 DWORD GetModuleFileNameA(HINSTANCE, LPSTR fileName, DWORD size) {
     if (!fileName || size == 0) return 0;
     std::string path = host::ExecutablePath();
-    // Like the original call: a path that does not fit is cut and still ended.
-    size_t n = path.size();
-    if (n >= size) n = size - 1;
-    std::memcpy(fileName, path.data(), n);
-    fileName[n] = 0;
-    return (DWORD)n;
+    // A path that does not fit is cut and still ended; the result is then
+    // the whole buffer's size and the error says the buffer is too small, so
+    // the caller can tell a cut path from one that just fits.
+    if (path.size() >= size) {
+        std::memcpy(fileName, path.data(), size - 1);
+        fileName[size - 1] = 0;
+        sys().lastError = ERROR_INSUFFICIENT_BUFFER;
+        return size;
+    }
+    std::memcpy(fileName, path.c_str(), path.size() + 1);
+    return (DWORD)path.size();
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR path) { return path && host::ChangeDirectory(path) ? TRUE : FALSE; }
@@ -293,7 +298,7 @@ int MultiByteToWideChar(UINT, DWORD, LPCSTR mb, int mbCount, WCHAR* wide, int wi
         }
         if (wideCount > 0) {
             if (out >= wideCount) {
-                sys().lastError = 122;  // the buffer is too small
+                sys().lastError = ERROR_INSUFFICIENT_BUFFER;
                 return 0;
             }
             wide[out] = (WCHAR)cp;
@@ -306,13 +311,20 @@ int MultiByteToWideChar(UINT, DWORD, LPCSTR mb, int mbCount, WCHAR* wide, int wi
 HANDLE CreateMutexA(void*, BOOL, LPCSTR name) {
     if (!name) return (HANDLE)kMutexBase;
     int handle = -1;
-    if (host::AcquireNamedLock(LockName("mutex", name), &handle)) {
-        sys().lastError = ERROR_SUCCESS;
-        return (HANDLE)(kMutexBase + handle);
+    switch (host::AcquireNamedLock(LockName("mutex", name), &handle)) {
+        case host::LockResult::Taken:
+            sys().lastError = ERROR_SUCCESS;
+            return (HANDLE)(kMutexBase + handle);
+        case host::LockResult::HeldElsewhere:
+            // Held by another program: the mutex exists already.
+            sys().lastError = ERROR_ALREADY_EXISTS;
+            return (HANDLE)kMutexBase;
+        case host::LockResult::Unavailable:
+            break;
     }
-    // Held by another program: the mutex exists already.
-    sys().lastError = ERROR_ALREADY_EXISTS;
-    return (HANDLE)kMutexBase;
+    // No mutex could be made at all; nothing is known of other programs.
+    sys().lastError = ERROR_ACCESS_DENIED;
+    return nullptr;
 }
 
 BOOL CloseHandle(HANDLE handle) {

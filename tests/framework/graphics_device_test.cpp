@@ -342,6 +342,33 @@ TEST(Direct3D, ScreenModeChangeOrder) {
     });
 }
 
+// Full screen and back on a desktop much larger than the window: in window
+// mode the back buffer is the window's client area again (not the size of
+// the window that covered the screen), and it stays so round after round.
+TEST(Direct3D, WindowModeBackBufferAfterFullScreenIsTheClientArea) {
+    RunOptions o;
+    o.init = [] { headless::SetDesktop(1920, 1080); };
+    RunFramework(
+        [] {
+            for (int round = 0; round < 2; ++round) {
+                Ov::ToggleScreenMode();
+                ASSERT_TRUE(OvDirect3D::Present());
+                EXPECT_TRUE(headless::LastFrame()->fullScreen);
+                Ov::ToggleScreenMode();
+                ASSERT_TRUE(OvDirect3D::Present());
+                const headless::Frame* f = headless::LastFrame();
+                EXPECT_FALSE(f->fullScreen);
+                RECT client{};
+                GetClientRect(Ov::GetWindow(), &client);
+                EXPECT_EQ(640, client.right - client.left);
+                EXPECT_EQ(480, client.bottom - client.top);
+                EXPECT_EQ(640, f->width) << "round " << round;
+                EXPECT_EQ(480, f->height) << "round " << round;
+            }
+        },
+        o);
+}
+
 // The display refuses full screen: the switch goes back to window mode, the
 // window returns to its place and the device keeps presenting.
 TEST(Direct3D, RefusedScreenModeReturnsToTheModeThatWorked) {

@@ -1,11 +1,10 @@
-// The application run: the start-up order, the three start-up failures, the
-// boot report and the second-instance check.
-#include <sys/wait.h>
+// The application run: the start-up order, the start-up failures, the
+// application folder, the boot report and the second-instance check within
+// one process (tests/framework/shell_process_test.cpp has those that need
+// more than one).
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "framework/OvLog.h"
 #include "framework/OvSystemInfo.h"
@@ -95,6 +94,71 @@ TEST_F(ShellTest, ExecutableFolderBecomesTheCurrentDirectory) {
         ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(c.expected, Ov::GetAppDirectory()) << c.exe;
     }
+}
+
+// A folder deeper than a 260-byte path buffer: the whole folder is the
+// application folder and the current directory, and the run's files are
+// written there, not in one of its ancestors.
+TEST_F(ShellTest, DeepExecutableFolderIsUsedWhole) {
+    std::string deep = dir;
+    while (deep.size() <= 300) deep += "/a_folder_with_a_rather_long_name";
+    std::filesystem::create_directories(deep);
+    headless::SetExecutablePath(deep + "/Ov_Game");
+    std::string cwdInMain;
+    testhooks::main = [&] {
+        char* cwd = getcwd(nullptr, 0);
+        cwdInMain = cwd ? cwd : "";
+        std::free(cwd);
+    };
+    ::testing::internal::CaptureStdout();
+    RunShell();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(deep, Ov::GetAppDirectory());
+    EXPECT_EQ(deep, cwdInMain);
+    EXPECT_TRUE(std::filesystem::exists(deep + "/BootLog.txt"));
+}
+
+// The executable's folder cannot be made the current directory (here it is
+// gone): the start stops with a message naming the folder, before the game's
+// settings, and nothing runs in another folder.
+TEST_F(ShellTest, FolderThatCannotBeEnteredStopsTheStart) {
+    std::string gone = dir + "/gone";
+    headless::SetExecutablePath(gone + "/Ov_Game");
+    bool initCalled = false, mainCalled = false;
+    testhooks::init = [&] { return initCalled = true; };
+    testhooks::main = [&] { mainCalled = true; };
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(0, RunShell());
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(initCalled);
+    EXPECT_FALSE(mainCalled);
+    EXPECT_EQ(0, headless::Window().created);
+    EXPECT_EQ(startDir, std::filesystem::current_path().string());
+    ASSERT_EQ(1u, headless::MessageBoxes().size());
+    EXPECT_EQ("ERROR", headless::MessageBoxes()[0].caption);
+    EXPECT_NE(std::string::npos, headless::MessageBoxes()[0].text.find(gone)) << headless::MessageBoxes()[0].text;
+    EXPECT_NE(std::string::npos, out.find("Exception : SetCurrentDirectory()\n")) << out;
+}
+
+// No lock can be made where the locks live (here the lock folder is a plain
+// file): that is no second instance. The reason goes to the standard error
+// and the start goes on.
+TEST_F(ShellTest, LockThatCannotBeMadeIsNoSecondInstance) {
+    std::string notAFolder = dir + "/locks";
+    { std::ofstream(notAFolder) << "x"; }
+    headless::SetLockDirectory(notAFolder);
+    bool mainCalled = false;
+    testhooks::main = [&] { mainCalled = true; };
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    RunShell();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(mainCalled);
+    EXPECT_EQ(1, headless::Window().created);
+    EXPECT_TRUE(headless::MessageBoxes().empty());
+    EXPECT_EQ("VoDazadez  - 3.00 - \n", out);
+    EXPECT_NE(std::string::npos, err.find(notAFolder + "/")) << err;
 }
 
 TEST_F(ShellTest, BootReportHeaderBytes) {
@@ -254,61 +318,6 @@ TEST_F(ShellTest, MemoryLineCountsThirtyTwoBits) {
     RunShell();
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ("MAX : 4096.000MB RAM,  0.000MB Used\r\n", ReadFile("BootLog.txt"));
-}
-
-// Two real programs: the second one sees the first, shows the box and ends;
-// two started at once never both pass.
-TEST_F(ShellTest, SecondInstanceAcrossProcesses) {
-    auto spawn = [&](const std::string& ready, const std::string& hold, const std::string& out) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("OV_PROBE_LOCKDIR", dir.c_str(), 1);
-            setenv("OV_PROBE_READY", ready.c_str(), 1);
-            setenv("OV_PROBE_HOLD", hold.c_str(), 1);
-            freopen(out.c_str(), "w", stdout);
-            execl(OV_SHELL_PROBE, OV_SHELL_PROBE, (char*)nullptr);
-            _exit(127);
-        }
-        return pid;
-    };
-    auto waitFor = [](const std::string& path) {
-        for (int i = 0; i < 500 && !std::filesystem::exists(path); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return std::filesystem::exists(path);
-    };
-    auto finish = [](pid_t pid) {
-        int status = -1;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-
-    std::string hold = dir + "/hold";
-    { std::ofstream(hold) << "x"; }
-    pid_t first = spawn(dir + "/ready1", hold, dir + "/out1");
-    ASSERT_TRUE(waitFor(dir + "/ready1"));
-    pid_t second = spawn(dir + "/ready2", hold, dir + "/out2");
-    EXPECT_EQ(0, finish(second));
-    EXPECT_FALSE(std::filesystem::exists(dir + "/ready2"));
-    EXPECT_NE(std::string::npos, ReadFile("out2").find("[message box] ERROR: アプリケーションの多重起動はできません。"));
-    EXPECT_NE(std::string::npos, ReadFile("out2").find("Exception : IsMultiBoot"));
-    std::filesystem::remove(hold);
-    EXPECT_EQ(0, finish(first));
-
-    // Started together: exactly one gets its window.
-    { std::ofstream(hold) << "x"; }
-    pid_t a = spawn(dir + "/readyA", hold, dir + "/outA");
-    pid_t b = spawn(dir + "/readyB", hold, dir + "/outB");
-    for (int i = 0; i < 300; ++i) {
-        bool boxA = ReadFile("outA").find("IsMultiBoot") != std::string::npos;
-        bool boxB = ReadFile("outB").find("IsMultiBoot") != std::string::npos;
-        if (boxA || boxB) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::filesystem::remove(hold);
-    EXPECT_EQ(0, finish(a));
-    EXPECT_EQ(0, finish(b));
-    int windows = (int)std::filesystem::exists(dir + "/readyA") + (int)std::filesystem::exists(dir + "/readyB");
-    EXPECT_EQ(1, windows);
 }
 
 }  // namespace

@@ -216,11 +216,11 @@ std::string LockPath(const std::string& name) {
         const char* tmp = std::getenv("TMPDIR");
         dir = tmp && *tmp ? tmp : "/tmp";
     }
-    return dir + "/ov-headless-" + name + ".lock";
+    return dir + "/" + posix::LockFileName("ov-headless-", name);
 }
 }  // namespace
 
-bool AcquireNamedLock(const std::string& name, int* handle) {
+LockResult AcquireNamedLock(const std::string& name, int* handle) {
     return posix::AcquireFileLock(LockPath(name), handle);
 }
 

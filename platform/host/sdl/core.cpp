@@ -30,10 +30,12 @@ int64_t MonotonicNs() {
     return (int64_t)ts.tv_sec * 1000000000 + ts.tv_nsec;
 }
 
+// The user's runtime folder, else the shared temporary folder; the file name
+// carries the user's id either way.
 std::string LockPath(const std::string& name) {
     const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    std::string d = dir && *dir ? dir : "/tmp";
-    return d + "/ov-" + name + ".lock";
+    std::string d = dir && dir[0] == '/' ? dir : "/tmp";
+    return d + "/" + posix::LockFileName("ov-", name);
 }
 
 // Windows virtual-key code of an SDL key, by the key's position.
@@ -164,7 +166,7 @@ void FreePages(void* pages, size_t size) { posix::FreePages(pages, size); }
 void OpenConsole() {}
 void CloseConsole() {}
 
-bool AcquireNamedLock(const std::string& name, int* handle) {
+LockResult AcquireNamedLock(const std::string& name, int* handle) {
     return posix::AcquireFileLock(LockPath(name), handle);
 }
 
