@@ -382,10 +382,7 @@ TEST_F(Replay, PicturesOfEveryKthFrame) {
 
 // Stage play on this branch is a stand-in that only shows the background;
 // these need the real stage-play frame.
-constexpr const char* kNeedsStagePlay = "needs the stage-play frame (the stand-in has no movement, pause or pad play)";
-
 TEST_F(Replay, MoveCommandsCarryThePlayerRight) {
-    GTEST_SKIP() << kNeedsStagePlay;
     Write("moves.txt", "30 DIK_RIGHT\n60 DIK_RIGHT\n90 DIK_RIGHT\n120 DIK_RIGHT\n");
     Write("floor.dat", FloorStage(3));
     Outcome o = Run({"--stage-file", "floor.dat", "--frames", "300", "--keys", "moves.txt", "--trace", "t.jsonl"});
@@ -408,7 +405,6 @@ TEST_F(Replay, MoveCommandsCarryThePlayerRight) {
 
 // The pause opens on the back key in frame 5 and holds the clock.
 TEST_F(Replay, PauseHoldsTheClock) {
-    GTEST_SKIP() << kNeedsStagePlay;
     Write("pause.txt", "5 DIK_ESCAPE\n");
     Outcome o = Run({"--stage", "1-1", "--frames", "40", "--keys", "pause.txt", "--trace", "t.jsonl"});
     ASSERT_EQ(0, o.status) << o.err;
@@ -425,7 +421,6 @@ TEST_F(Replay, PauseHoldsTheClock) {
 // stick up selects give up (from resume, wrapping) and its move button
 // confirms, in frame 32.
 TEST_F(Replay, PadLinesDrivePadZero) {
-    GTEST_SKIP() << kNeedsStagePlay;
     Write("pad.txt", "5 pad 0 button 6\n30 pad 0 axis Y 0\n32 pad 0 button 1\n");
     Outcome o = Run({"--stage", "1-1", "--frames", "100", "--keys", "pad.txt", "--trace", "t.jsonl", "--save-out",
                      "save.dat"});
