@@ -75,10 +75,11 @@ std::vector<TexelPos> MarginTexels(const ImageEntry& img) {
         if (r.margin) ring(r.x, r.y, r.w, r.h, r.margin, &r);
         if ((r.shiftX || r.shiftY) && !r.opaque) {
             int sx = r.shiftX ? 1 : 0, sy = r.shiftY ? 1 : 0;
-            // The line the shifted read gains.
-            if (sx)
+            // The line the shifted read gains (a padded cell gains a repeated
+            // edge there instead).
+            if (sx && !r.pad)
                 for (int yy = r.y + sy; yy < r.y + sy + r.h; ++yy) add(r.x + r.w, yy, &r);
-            if (sy)
+            if (sy && !r.pad)
                 for (int xx = r.x + sx; xx < r.x + sx + r.w; ++xx) add(xx, r.y + r.h, &r);
             if (r.margin) ring(r.x + sx, r.y + sy, r.w, r.h, r.margin, &r);
         }
@@ -86,7 +87,37 @@ std::vector<TexelPos> MarginTexels(const ImageEntry& img) {
     return out;
 }
 
+namespace {
+
+bool InPaddedCell(const ImageEntry& img, int x, int y) {
+    for (const Rect& r : img.rects)
+        if (r.pad && x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+    return false;
+}
+
+// Copies the picture's edge into the first column and row of every padded
+// cell; where a shifted read runs past the last cell of a row or column, the
+// line it gains repeats the cell's own last line.
+void PadCells(Canvas& cv, const ImageEntry& img) {
+    for (const Rect& r : img.rects) {
+        if (!r.pad) continue;
+        for (int y = r.y + 1; y < r.y + r.h; ++y) cv.Set(r.x, y, cv.Get(r.x + 1, y));
+        for (int x = r.x; x < r.x + r.w; ++x) cv.Set(x, r.y, cv.Get(x, r.y + 1));
+    }
+    for (const Rect& r : img.rects) {
+        if (!r.pad) continue;
+        int sx = r.shiftX ? 1 : 0, sy = r.shiftY ? 1 : 0, gx = r.x + r.w, gy = r.y + r.h;
+        if (sx && !InPaddedCell(img, gx, r.y + 1))
+            for (int y = r.y + sy; y < gy; ++y) cv.Set(gx, y, cv.Get(gx - 1, y));
+        if (sy && !InPaddedCell(img, r.x + 1, gy))
+            for (int x = r.x + sx; x < gx + sx; ++x) cv.Set(x, gy, cv.Get(x, gy - 1));
+    }
+}
+
+}  // namespace
+
 void ApplyInventoryRules(Canvas& cv, const ImageEntry& img) {
+    PadCells(cv, img);
     int cut = 0;
     std::set<std::string> where;
     for (const TexelPos& t : MarginTexels(img)) {

@@ -1,7 +1,9 @@
 // The stage's own sheets: terrain tiles, device cells, coins, items and
-// the moving objects. Every cell keeps its first column and row empty (the
-// texel line the second build reads of its left or upper neighbour), and
-// sprites that turn keep two texels clear all round.
+// the moving objects. Every cell is drawn less its first column and row:
+// for tiles and device cells those get the picture's repeated edge after
+// drawing (so ground meets ground without a see-through line, in the plain
+// read and in the one a texel further on); coins, items and moving objects
+// keep them empty, and sprites that turn keep two texels clear all round.
 #include <cmath>
 
 #include "art.h"
@@ -67,8 +69,8 @@ void Cap(Canvas& cv, const Material& m, float x, float y, float w, bool roundL, 
 }
 
 // Block joints: a light line along the top-left and a dark one along the
-// bottom-right of a ground tile, so the empty first row and column of the
-// next tile read as the joint between two blocks.
+// bottom-right of a ground tile, so two tiles side by side read as two
+// blocks.
 void Bevel(Canvas& cv, const Material& m, float cx, float cy, bool top) {
     Fill(cv, Box(cx, cy + 37, 39, 2), WithAlpha(Darker(m.bodyDark, 0.35f), 0.9f));
     Fill(cv, Box(cx + 37, cy, 2, 39), WithAlpha(Darker(m.bodyDark, 0.35f), 0.9f));

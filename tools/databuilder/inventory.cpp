@@ -83,6 +83,8 @@ void ApplyFlag(Rect& r, const KeyValue& kv, int line) {
         r.opaque = true;
     } else if (kv.key == "clear" && kv.value.empty()) {
         r.clear = true;
+    } else if (kv.key == "pad" && kv.value.empty()) {
+        r.pad = true;
     } else if (kv.key == "tile") {
         if (kv.value != "x") Fail(line, "tile must be x");
         r.tileX = true;
@@ -103,6 +105,8 @@ void CheckInside(const ImageEntry& img, const Rect& r) {
     };
     if (!inside(r.x, r.y))
         Fail(r.line, r.id + " lies outside " + img.file);
+    if (r.pad && (r.w < 2 || r.h < 2))
+        Fail(r.line, r.id + ": a padded cell needs a picture beside its first column and row");
     if ((r.shiftX || r.shiftY) && !inside(r.x + (r.shiftX ? 1 : 0), r.y + (r.shiftY ? 1 : 0)))
         Fail(r.line, r.id + ", shifted, lies outside " + img.file);
 }
