@@ -189,6 +189,55 @@ TEST(GameData, PaddedCellsRepeatTheirEdgeInBothReads) {
     }
 }
 
+namespace {
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Where ink crosses the edge between two rectangles that lie side by side:
+// a visible texel on a's edge line next to (or diagonally next to) a visible
+// texel on b's edge line. Pictures kept inside their own rectangles leave a
+// clear line between them, so ink across an edge is a drawing that runs
+// over into its neighbour. Returns the first such texel of b, or "".
+std::string InkAcross(const Image& img, const Rect& a, const Rect& b) {
+    constexpr int kVisible = 32;  // alpha from which a texel shows on screen
+    int ax, bx, ay, by;           // a's and b's edge lines (column or row)
+    bool column = true;
+    if (a.x + a.w == b.x) ax = b.x - 1, bx = b.x;
+    else if (b.x + b.w == a.x) ax = a.x, bx = a.x - 1;
+    else if (a.y + a.h == b.y) ay = b.y - 1, by = b.y, column = false;
+    else if (b.y + b.h == a.y) ay = a.y, by = a.y - 1, column = false;
+    else return "";
+    int lo = column ? std::max(a.y, b.y) : std::max(a.x, b.x);
+    int hi = column ? std::min(a.y + a.h, b.y + b.h) : std::min(a.x + a.w, b.x + b.w);
+    for (int k = lo; k < hi; ++k)
+        for (int d = -1; d <= 1; ++d) {
+            int j = k + d;
+            if (j < lo || j >= hi) continue;
+            bool across = column ? img.Alpha(ax, j) >= kVisible && img.Alpha(bx, k) >= kVisible
+                                 : img.Alpha(j, ay) >= kVisible && img.Alpha(k, by) >= kVisible;
+            if (across) return column ? std::to_string(bx) + "," + std::to_string(k) : std::to_string(k) + "," + std::to_string(by);
+        }
+    return "";
+}
+
+}  // namespace
+
+TEST(GameData, NoDrawingRunsIntoTheRectangleBesideIt) {
+    for (const ImageEntry& e : Inv().images) {
+        const Image& img = Images().at(e.file).img;
+        for (size_t i = 0; i < e.rects.size(); ++i)
+            for (size_t j = i + 1; j < e.rects.size(); ++j) {
+                const Rect &a = e.rects[i], &b = e.rects[j];
+                // Pictures that fill their rectangles to the edge meet their
+                // neighbours by design.
+                if (Overlap(a, b) || a.opaque || b.opaque || a.pad || b.pad) continue;
+                EXPECT_EQ(InkAcross(img, a, b), "") << e.file << ": ink across the edge of " << a.id << " and " << b.id;
+            }
+    }
+}
+
 TEST(GameData, SpritesAreNotBlank) {
     // Device codes that stay in a map and so are drawn: every one has a picture.
     std::set<std::string> devices;

@@ -134,10 +134,10 @@ void DrawStageSelectSheet(Canvas& cv, const ImageEntry& img) {
     // Rank marks.
     const Rect& r1 = img.R("rank1");
     {
-        float cx = r1.x + 12.0f, cy = r1.y + 17.0f;
+        float cx = r1.x + 12.0f, cy = r1.y + 15.0f;
         Toon(cv, Polygon({cx - 9, cy - 10, cx - 4.5f, cy - 5, cx, cy - 12, cx + 4.5f, cy - 5, cx + 9, cy - 10, cx + 8, cy - 3, cx - 8, cy - 3}),
              kGold, kInk, 1.0f);
-        Medal(cv, cx, cy + 4.5f, 8.5f, Hex(0xF0A020), "S");
+        Medal(cv, cx, cy + 4.0f, 8.0f, Hex(0xF0A020), "S");  // clear of the rank-2 mark below
     }
     const uint32_t rankCol[3] = {0x4AA8F0, 0xE08A4A, 0x6AC05A};
     const char* rankLetter[3] = {"A", "B", "C"};
