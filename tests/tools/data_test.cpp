@@ -258,6 +258,46 @@ TEST(GameData, SpritesAreNotBlank) {
     }
 }
 
+TEST(GameData, SmallKanaAreSmallAndLowBesideTheirFullSizeKana) {
+    const ImageEntry& e = Inv().Image("stagename.png");
+    const Image& img = Images().at("stagename.png").img;
+    GlyphTable table = ParseGlyphTable(ReadTextFile(kAssets + "/stagename_glyphs.txt"));
+    auto codeOf = [&](const std::string& ch) {
+        for (const auto& [code, text] : table.glyphs)
+            if (text == ch) return code;
+        return 0;
+    };
+    struct Ink {
+        int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    };
+    auto inkOf = [&](int code) {
+        const Rect& r = e.R("glyph", code);
+        Ink k;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                if (img.Alpha(x, y) >= 128) {
+                    k.x0 = std::min(k.x0, x - r.x), k.x1 = std::max(k.x1, x - r.x);
+                    k.y0 = std::min(k.y0, y - r.y), k.y1 = std::max(k.y1, y - r.y);
+                }
+        return k;
+    };
+    const std::pair<const char*, const char*> pairs[] = {{"ぁ", "あ"}, {"ぃ", "い"}, {"ぅ", "う"}, {"ぇ", "え"}, {"ぉ", "お"},
+                                                         {"っ", "つ"}, {"ゃ", "や"}, {"ゅ", "ゆ"}, {"ょ", "よ"}};
+    for (const auto& [small, full] : pairs) {
+        int sc = codeOf(small), fc = codeOf(full);
+        ASSERT_TRUE(sc && fc) << small << " " << full;
+        Ink s = inkOf(sc), f = inkOf(fc);
+        ASSERT_GE(f.y1, f.y0) << full << " has no ink";
+        ASSERT_GE(s.y1, s.y0) << small << " has no ink";
+        int sh = s.y1 - s.y0 + 1, fh = f.y1 - f.y0 + 1;
+        EXPECT_LE(sh * 10, fh * 8) << small << " is " << sh << " texels high beside " << fh;
+        EXPECT_LE(s.x1 - s.x0, f.x1 - f.x0) << small << " is wider than " << full;
+        // On the same line as the full-size kana, so its top sits lower.
+        EXPECT_GE(s.y1, f.y1 - 1) << small;
+        EXPECT_GE(s.y0 - f.y0, fh / 5) << small;
+    }
+}
+
 TEST(GameData, BackgroundsRepeatWithoutASeam) {
     for (const ImageEntry& e : Inv().images) {
         const Image& img = Images().at(e.file).img;
