@@ -250,10 +250,12 @@ TEST(GameData, SpritesAreNotBlank) {
             for (const Rect& c : e.rects) inClear |= c.clear && c.x == r.x && c.y == r.y;
             // Codes the map scan removes have no picture; the rank-5 mark is kept empty.
             if (inClear || r.id == "rank5" || (e.file == "map_1.png" && !devices.count(r.id))) continue;
+            // Drawn means a real share of inked texels, not a stray edge: the
+            // sparsest picture, the middle dot of the name glyphs, inks 3 %.
             int ink = 0;
             for (int y = r.y; y < r.y + r.h; ++y)
                 for (int x = r.x; x < r.x + r.w; ++x) ink += img.Alpha(x, y) > 128;
-            EXPECT_GE(ink, 12) << e.file << " " << r.id;
+            EXPECT_GE(ink * 50, r.w * r.h) << e.file << " " << r.id << ": " << ink << " inked texels";
         }
     }
 }
@@ -303,17 +305,21 @@ TEST(GameData, BackgroundsRepeatWithoutASeam) {
         const Image& img = Images().at(e.file).img;
         for (const Rect& r : e.rects) {
             if (!r.tileX) continue;
-            // The step from the last column back to the first is no larger
-            // than the steps between neighbouring columns inside the picture.
             auto colDiff = [&](int a, int b) {
                 double sum = 0;
                 for (int y = r.y; y < r.y + r.h; ++y)
                     for (int k = 0; k < 3; ++k) sum += std::abs(img.At(a, y)[k] - img.At(b, y)[k]);
                 return sum / (r.h * 3);
             };
-            double worstInside = 0;
-            for (int x = r.x; x + 1 < r.x + r.w; ++x) worstInside = std::max(worstInside, colDiff(x, x + 1));
-            EXPECT_LE(colDiff(r.x + r.w - 1, r.x), worstInside + 0.5) << e.file;
+            // The step from the last column back to the first is an ordinary
+            // one: no sharper than 95 % of the steps between neighbouring
+            // columns inside the picture (a few sharp outlines do not raise
+            // the bar, as the sharpest edge would).
+            std::vector<double> steps;
+            for (int x = r.x; x + 1 < r.x + r.w; ++x) steps.push_back(colDiff(x, x + 1));
+            auto at = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 95 / 100);
+            std::nth_element(steps.begin(), at, steps.end());
+            EXPECT_LE(colDiff(r.x + r.w - 1, r.x), *at) << e.file;
         }
     }
 }
