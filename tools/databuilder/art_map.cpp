@@ -44,16 +44,21 @@ const Material kMaterials[9] = {
     {Hex(0xC8D0F0), Hex(0x8890C0), Hex(0x505A90), Hex(0x343C6A), Hex(0x7078B0), Hex(0xFFD860), true, "castle"},
 };
 
-// Texture speckles inside a body area.
-void Speckle(Canvas& cv, const Material& m, int x, int y, int w, int h, uint32_t seed) {
+// Texture speckles inside a body area, kept within the body's shape.
+void Speckle(Canvas& cv, const Material& m, int x, int y, int w, int h, uint32_t seed, const Shape& body) {
     for (int i = 0; i < 7; ++i) {
         float px = x + 4 + Rand01(seed, i * 3) * (w - 8);
         float py = y + 4 + Rand01(seed, i * 3 + 1) * (h - 8);
         float r = 1.4f + Rand01(seed, i * 3 + 2) * 1.8f;
-        Fill(cv, Ellipse(px, py, r * 1.3f, r), WithAlpha(m.bodyDark, 0.55f));
-        Fill(cv, Ellipse(px - 0.6f, py - 0.7f, r * 0.6f, r * 0.45f), WithAlpha(m.bodyLight, 0.6f));
+        Fill(cv, Intersect(Ellipse(px, py, r * 1.3f, r), body), WithAlpha(m.bodyDark, 0.55f));
+        Fill(cv, Intersect(Ellipse(px - 0.6f, py - 0.7f, r * 0.6f, r * 0.45f), body), WithAlpha(m.bodyLight, 0.6f));
     }
 }
+
+// A dark line along the top of a surface. It is also the line that the
+// tile one row up on the sheet shows under itself when read a texel lower,
+// where it passes for that tile's own dark joint.
+void TopLine(Canvas& cv, const Material& m, const Shape& line) { Fill(cv, line, Darker(m.capped ? m.capDark : m.bodyDark, 0.4f)); }
 
 // The cap: a band with a wavy lower edge along the top of a tile.
 void Cap(Canvas& cv, const Material& m, float x, float y, float w, bool roundL, bool roundR, uint32_t seed) {
@@ -66,6 +71,7 @@ void Cap(Canvas& cv, const Material& m, float x, float y, float w, bool roundL, 
     if (roundR) cap = Subtract(cap, Subtract(Box(x + w - 6, y - 1, 7, 7), Circle(x + w - 6, y + 6, 6)));
     Fill(cv, cap, VGrad(y, m.cap, y + 12, m.capDark));
     Fill(cv, Box(x + 2, y + 1.5f, w - 4, 2), WithAlpha(Hex(0xFFFFFF), 0.45f));
+    TopLine(cv, m, Intersect(cap, Box(x, y, w, 1)));
 }
 
 // Block joints: a light line along the top-left and a dark one along the
@@ -95,15 +101,19 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
             if (l) s = Subtract(s, Subtract(Box(cx - 1, cy - 1, 7, 7), Circle(cx + 6, cy + 6, 6)));
             if (r) s = Subtract(s, Subtract(Box(cx + w - 6, cy - 1, 7, 7), Circle(cx + w - 6, cy + 6, 6)));
             body(s);
-            Speckle(cv, m, x + 1, y + 12, 39, 28, seed);
+            Speckle(cv, m, x + 1, y + 12, 39, 28, seed, s);
             Bevel(cv, m, cx, cy, true);
-            if (m.capped) Cap(cv, m, cx, cy, w, l, r, seed);
-            else Fill(cv, Box(cx, cy, w, 3), WithAlpha(m.bodyLight, 0.8f));
+            if (m.capped) {
+                Cap(cv, m, cx, cy, w, l, r, seed);
+            } else {
+                Fill(cv, Intersect(s, Box(cx, cy, w, 3)), WithAlpha(m.bodyLight, 0.8f));
+                TopLine(cv, m, Intersect(s, Box(cx, cy, w, 1)));
+            }
             break;
         }
         case 1:  // fill
             body(Box(cx, cy, w, h));
-            Speckle(cv, m, x + 1, y + 1, 39, 39, seed);
+            Speckle(cv, m, x + 1, y + 1, 39, 39, seed, Box(cx, cy, w, h));
             Bevel(cv, m, cx, cy, false);
             break;
         case 4:  // single block
@@ -113,7 +123,7 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
             Fill(cv, s, m.bodyDark);
             Fill(cv, RoundRect(cx + 2.5f, cy + 2.5f, w - 5, h - 5, 5), VGrad(cy, m.bodyLight, cy + h, m.body));
             if (variant == 4) {
-                Speckle(cv, m, x + 3, y + 8, 35, 30, seed);
+                Speckle(cv, m, x + 3, y + 8, 35, 30, seed, s);
                 if (m.capped) Cap(cv, m, cx + 1, cy + 1, w - 2, true, true, seed);
             } else if (variant == 8) {
                 Col line = WithAlpha(m.bodyDark, 0.9f);
@@ -121,7 +131,7 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
                 for (int row = 0; row < 3; ++row)
                     for (int k = 0; k < 2; ++k) {
                         float bx = cx + (row % 2 ? 10.0f : 19.5f) + k * 19.5f;
-                        if (bx < cx + w - 3) Fill(cv, Box(bx - 0.8f, cy + row * 13.0f + 1, 1.6f, 12), line);
+                        if (bx < cx + w - 3) Fill(cv, Box(bx - 0.8f, cy + row * 13.0f + 1, 1.6f, 11.5f), line);
                     }
             } else {
                 Toon(cv, Star(cx + w / 2, cy + h / 2 + 1, 11, 5, 5), m.detail, m.bodyDark, 1.2f);
@@ -134,20 +144,23 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
         case 7:  // platform right
         {
             bool l = variant == 5, r = variant == 7;
-            float px0 = l ? cx + 2 : cx - 1, px1 = r ? cx + w - 2 : cx + w + 1;
-            Shape s = RoundRect(px0, cy + 2, px1 - px0, 22, (l || r) ? 9 : 0);
-            if (!l && !r) s = Box(px0, cy + 2, px1 - px0, 22);
-            else if (l) s = Union(RoundRect(px0, cy + 2, px1 - px0, 22, 9), Box(cx + 20, cy + 2, 20, 22));
-            else s = Union(RoundRect(px0, cy + 2, px1 - px0, 22, 9), Box(cx - 1, cy + 2, 20, 22));
+            // The outline keeps off the first content row and column, so the
+            // tile above and the one to the left on the sheet, read a texel
+            // further on, gain no line of it.
+            float px0 = l ? cx + 3 : cx - 1, px1 = r ? cx + w - 2 : cx + w + 1, top = cy + 3;
+            Shape s = RoundRect(px0, top, px1 - px0, 22, (l || r) ? 9 : 0);
+            if (!l && !r) s = Box(px0, top, px1 - px0, 22);
+            else if (l) s = Union(RoundRect(px0, top, px1 - px0, 22, 9), Box(cx + 20, top, 20, 22));
+            else s = Union(RoundRect(px0, top, px1 - px0, 22, 9), Box(cx - 1, top, 20, 22));
             Fill(cv, Grow(s, 1.5f), WithAlpha(kInk, 0.85f));
-            Fill(cv, s, VGrad(cy + 2, m.body, cy + 24, m.bodyDark));
-            Speckle(cv, m, x + 1, y + 8, 39, 16, seed);
-            if (m.capped) Cap(cv, m, px0, cy + 2, px1 - px0, l, r, seed);
+            Fill(cv, s, VGrad(top, m.body, top + 22, m.bodyDark));
+            Speckle(cv, m, x + 1, y + 9, 39, 16, seed, s);
+            if (m.capped) Cap(cv, m, px0, top, px1 - px0, l, r, seed);
             break;
         }
         case 9:  // dark wall fill
             Fill(cv, Box(cx, cy, w, h), VGrad(cy, m.bodyDark, cy + h, Darker(m.bodyDark, 0.25f)));
-            Speckle(cv, m, x + 1, y + 1, 39, 39, seed + 7);
+            Speckle(cv, m, x + 1, y + 1, 39, 39, seed + 7, Box(cx, cy, w, h));
             Bevel(cv, m, cx, cy, false);
             break;
         default: {  // pillar
