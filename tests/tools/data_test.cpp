@@ -116,7 +116,8 @@ TEST(GameData, OpaqueTexelsAndRectanglesAreOpaqueAndClearOnesEmpty) {
         for (const Texel& t : e.texels) EXPECT_EQ(img.Alpha(t.x, t.y), 255) << e.file << " " << t.id;
         for (const Rect& r : e.rects) {
             if (!r.opaque && !r.clear) continue;
-            int x1 = r.x + r.w + (r.opaque && r.shiftX ? 1 : 0), y1 = r.y + r.h + (r.opaque && r.shiftY ? 1 : 0);
+            // Both reads: the plain one and the one a texel further on.
+            int x1 = r.x + r.w + (r.shiftX ? 1 : 0), y1 = r.y + r.h + (r.shiftY ? 1 : 0);
             int wrong = 0;
             for (int y = r.y; y < y1; ++y)
                 for (int x = r.x; x < x1; ++x) wrong += r.opaque ? img.Alpha(x, y) != 255 : img.Alpha(x, y) != 0;

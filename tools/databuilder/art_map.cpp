@@ -116,6 +116,17 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
             Speckle(cv, m, x + 1, y + 1, 39, 39, seed, Box(cx, cy, w, h));
             Bevel(cv, m, cx, cy, false);
             break;
+        case 12: {  // brick wall: courses of bricks that fill the tile
+            Fill(cv, Box(cx, cy, w, h), VGrad(cy, m.bodyLight, cy + h, m.body));
+            Col line = WithAlpha(m.bodyDark, 0.9f);
+            for (int row = 0; row < 4; ++row) {
+                float ry = cy + row * 10.0f;
+                if (row > 0) Fill(cv, Box(cx, ry - 0.8f, w, 1.6f), line);
+                for (float bx = row % 2 ? 9.5f : 19.5f; bx < w; bx += 19.5f) Fill(cv, Box(cx + bx - 0.8f, ry, 1.6f, 10), line);
+            }
+            Bevel(cv, m, cx, cy, false);
+            break;
+        }
         case 4:  // single block
         case 8:  // brick
         case 10: {  // decorated block
@@ -172,17 +183,30 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
     cv.ResetClip();
 }
 
+// The sheet has a row per material and the same kind of tile in each
+// column. The order is chosen for the read one texel further on, which ends
+// on the first column of the next cell and the first row of the cell below:
+// a tile whose picture reaches its right edge is followed by one whose
+// picture reaches its left edge with the same body (wall, fill, the three
+// tops), and the tiles with clear sides follow each other; down a column
+// the same kind of tile meets itself. The last row (castle) has wall, fill
+// and top, under the volcano's wall, fill and top-left end; tile 12 stays
+// empty, and tile 24 under it keeps a clear first row.
+const int kColumnVariant[12] = {9, 1, 2, 0, 3, 4, 5, 6, 7, 8, 11, 10};
+const int kCastleVariant[3] = {12, 1, 0};
+
 }  // namespace
 
 void DrawTiles(Canvas& cv, const ImageEntry& img) {
     for (int n = 1; n <= 99; ++n) {
         if (n == 12) continue;  // the empty tile
         const Rect& r = img.R("tile", n);
-        int material = (n - 1) / 12, variant = (n - 1) % 12;
-        if (material == 8) variant = variant == 0 ? 0 : variant == 1 ? 1 : 8;  // castle: top, fill, brick
+        int material = (n - 1) / 12, column = (n - 1) % 12;
+        int variant = material == 8 ? kCastleVariant[column] : kColumnVariant[column];
         DrawTile(cv, kMaterials[material], variant, r.x, r.y, static_cast<uint32_t>(n));
     }
 }
+
 
 // Coins and items -----------------------------------------------------------
 
