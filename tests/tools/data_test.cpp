@@ -162,14 +162,9 @@ TEST(GameData, PaddedCellsRepeatTheirEdgeInBothReads) {
         auto same = [&](int ax, int ay, int bx, int by) {
             return std::equal(img.At(ax, ay), img.At(ax, ay) + 4, img.At(bx, by));
         };
-        auto padStartsAt = [&](int x, int y) {
+        auto inSomeRect = [&](int x, int y) {
             for (const Rect& p : e.rects)
-                if (p.pad && p.x == x && p.y <= y && y < p.y + p.h) return true;
-            return false;
-        };
-        auto padTopAt = [&](int x, int y) {
-            for (const Rect& p : e.rects)
-                if (p.pad && p.y == y && p.x <= x && x < p.x + p.w) return true;
+                if (x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h) return true;
             return false;
         };
         for (const Rect& r : e.rects) {
@@ -179,11 +174,11 @@ TEST(GameData, PaddedCellsRepeatTheirEdgeInBothReads) {
             for (int y = r.y; y < r.y + r.h; ++y) wrong += !same(r.x, y, r.x + 1, y);
             for (int x = r.x; x < r.x + r.w; ++x) wrong += !same(x, r.y, x, r.y + 1);
             // The shifted read ends one line past the cell: on the next cell's
-            // repeated edge, or past the last cell on a repeat of this one's.
+            // first line, or past the last cell on a repeat of this one's.
             int sx = r.shiftX ? 1 : 0, sy = r.shiftY ? 1 : 0, gx = r.x + r.w, gy = r.y + r.h;
-            if (sx && !padStartsAt(gx, r.y + 1))
+            if (sx && !inSomeRect(gx, r.y + 1))
                 for (int y = r.y + sy; y < gy; ++y) wrong += !same(gx, y, gx - 1, y);
-            if (sy && !padTopAt(r.x + 1, gy))
+            if (sy && !inSomeRect(r.x + 1, gy))
                 for (int x = r.x + sx; x < gx; ++x) wrong += !same(x, gy, x, gy - 1);
             EXPECT_EQ(wrong, 0) << e.file << " " << r.id;
         }

@@ -2,6 +2,7 @@
 // quota parsers, the margin rule and the PNG round trip.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 
 #include "art.h"
@@ -119,6 +120,8 @@ TEST(InventoryParser, RefusesMalformedLines) {
         {"unterminated quote", head + "rect r 0 0 10 10 \"what\n"},
         {"empty pack", "pack p bin/p.ov\n"},
         {"padded cell too thin", head + "rect r 0 0 1 10 pad\n"},
+        {"pad list outside the grid", head + "grid g 0 0 10 10 cols=2 count=2 first=1 pad=3\n"},
+        {"pad range backwards", head + "grid g 0 0 10 10 cols=2 count=2 first=1 pad=2-1\n"},
     };
     for (const Case& c : cases) {
         try {
@@ -182,6 +185,23 @@ TEST(PadRule, RepeatsTheEdgeIntoTheFirstLinesAndPastTheLastCell) {
     };
     for (const Case& c : cases) EXPECT_EQ(colour(c.x, c.y), colour(c.fromX, c.fromY)) << c.x << "," << c.y;
     EXPECT_EQ(cv.Get(4, 2).a, 1.0f);  // cell 1's shifted read ends on cell 2's repeated edge
+}
+
+TEST(PadRule, AListPadsOnlyThoseCellsAndTheirNeighboursMayReadThem) {
+    Inventory inv = ParseInventory(
+        "pack p bin/p.ov\n"
+        "image a.png size=13x5 slot=0\n"
+        "grid c 0 0 4 4 cols=3 count=3 first=1 shift=xy pad=2\n");
+    const ImageEntry& img = inv.Image("a.png");
+    EXPECT_FALSE(img.R("c", 1).pad);
+    EXPECT_TRUE(img.R("c", 2).pad);
+    EXPECT_FALSE(img.R("c", 3).pad);
+    std::set<std::pair<int, int>> m;
+    for (const TexelPos& t : MarginTexels(img)) m.insert({t.x, t.y});
+    EXPECT_FALSE(m.count({4, 2}));  // cell 1 ends on cell 2's first column, its picture
+    EXPECT_TRUE(m.count({1, 4}));   // below cell 1: clear
+    EXPECT_FALSE(m.count({5, 4}));  // below cell 2: padded, repeats its last row
+    EXPECT_TRUE(m.count({12, 2}));  // right of cell 3: clear
 }
 
 TEST(QuotaParser, ReadsNineWorldsAndRefusesUnreachableQuotas) {
