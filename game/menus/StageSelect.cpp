@@ -202,6 +202,8 @@ int StageSelect(int scene, int* world, int* maxWorld, int* stage, const int best
         selectCursor = *stage >= 1 && *stage <= 9 ? *stage : 1;
         pageWorld = *world >= 1 && *world <= WorldCount ? *world : 1;
         shownWorld = pageWorld;
+        // The page starts at rest, whichever world it shows.
+        lastPageWorld = pageWorld;
         selectStarted = true;
     }
     if (!selectMusicStarted) {
