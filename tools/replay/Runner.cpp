@@ -84,7 +84,7 @@ struct Driver {
 
     Phase phase = Phase::Start;
     int presentedSeen = 0;
-    int firstStageFrame = 0;  // the program's frame number of the stage's frame 1
+    int firstStageFrame = 0;  // the program's frame number of frame 1 (the stage's, or the scene's with --from)
     // The dispatcher's scenes as the coming frame starts: what it runs.
     int startCurrent = -1, startNext = 0;
     FrameInput lastInput;
