@@ -486,10 +486,24 @@ TEST_F(Replay, FromSelectIntoAStageAndBack) {
     Write("save.dat", SaveText(42, 5, 0));
     Write("keys.txt", "3 DIK_LEFT\n5 DIK_RETURN\n10 DIK_ESCAPE\n35 DIK_UP\n37 DIK_RETURN\n");
     Outcome o = Run({"--from", "select", "--save", "save.dat", "--world", "1", "--stage-number", "2", "--keys",
-                     "keys.txt", "--frames", "60", "--trace", "t.jsonl", "--save-out", "out.dat"});
+                     "keys.txt", "--frames", "60", "--trace", "t.jsonl", "--save-out", "out.dat", "--draws",
+                     "d.jsonl"});
     ASSERT_EQ(0, o.status) << o.err;
     std::vector<Json> t = Lines("t.jsonl");
     ASSERT_EQ(60u, t.size());
+    // The save's record and lives as frame 1 draws them: 1-1's rank 2 mark,
+    // stretched to 30 rows, and the tens digit of 42 lives.
+    auto draws = [&](const std::vector<float>& r) {
+        for (const Json& c : Lines("d.jsonl")[0]["draws"].items) {
+            bool same = c.items[1].number == 18;
+            for (size_t i = 0; same && i < r.size(); ++i) same = c.items[2 + i].text == Bits(r[i]);
+            if (same) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(draws({120, 286, 24, 24, 206, 169, 24, 30}));
+    EXPECT_TRUE(draws({120, 129, 30, 39, 70, 238, 30, 39}));
+    EXPECT_FALSE(draws({120, 256, 24, 30, 206, 165, 24, 30})) << "no rank-1 mark";
     EXPECT_EQ(2, t[0]["selectCursor"].number);
     EXPECT_EQ(2, t[0]["stage"].number);
     EXPECT_EQ(1, t[0]["maxWorld"].number);
