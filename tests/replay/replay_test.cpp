@@ -197,6 +197,11 @@ TEST_F(Replay, BadArgumentsAndFilesAreRefusedInOneLineNamingThem) {
         {{"--stage", "1-1", "--keys", "padshort.txt"}, "padshort.txt line 1"},
         {{"--stage", "1-1", "--trace", "no/such/folder/t.jsonl"}, "no/such/folder/t.jsonl"},
         {{"--stage", "1-1", "--save-out", "no/such/folder/s.dat"}, "no/such/folder/s.dat"},
+        {{"--from", "options"}, "options"},
+        {{"--from", "select", "--stage", "1-1"}, "--from"},
+        {{"--from", "title", "--stage-file", "floor.dat"}, "--from"},
+        {{"--from", "select", "--world", "10"}, "--world"},
+        {{"--from", "select", "--save", "save.dat"}, "save.dat"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -430,6 +435,112 @@ TEST_F(Replay, PadLinesDrivePadZero) {
     EXPECT_EQ(1, t[4]["paused"].number);
     EXPECT_EQ(3, t.back()["scene"].number);
     EXPECT_TRUE(Exists("save.dat"));
+}
+
+// A save of the test's own: lives, coins, the highest world cleared and
+// one record, as the game writes it.
+std::string SaveText(int lives, int coins, int highestWorld) {
+    std::string save = std::to_string(lives) + " " + std::to_string(coins) + " " + std::to_string(highestWorld) + "\n";
+    for (int w = 0; w < 9; ++w) {
+        for (int s = 0; s < 6; ++s) save += w == 0 && s == 0 ? "3 2 0 " : "0 0 0 ";
+        save += "\n";
+    }
+    return save;
+}
+
+// Each scene the runner starts at runs in frame 1, the dispatcher's scene
+// afterwards is the one it returned, and every frame has its keys and its
+// draws.
+TEST_F(Replay, FromEverySceneFrameOneIsThatScene) {
+    const struct {
+        const char* name;
+        int scene;
+    } scenes[] = {{"title", 0}, {"keyconfig", 4}, {"select", 3}, {"gameover", 5}, {"epilogue", 6}, {"ending", 7}};
+    for (const auto& c : scenes) {
+        SCOPED_TRACE(c.name);
+        Outcome o = Run({"--from", c.name, "--frames", "3", "--trace", "t.jsonl", "--draws", "d.jsonl"});
+        ASSERT_EQ(0, o.status) << o.err;
+        std::vector<Json> t = Lines("t.jsonl");
+        ASSERT_EQ(3u, t.size());
+        EXPECT_EQ(c.scene, t[0]["dispatchScene"].number);
+        for (size_t i = 0; i < t.size(); ++i) {
+            EXPECT_EQ((long long)i + 1, t[i]["frame"].number);
+            for (const char* k : kTraceInts) EXPECT_EQ(Json::Number, t[i][k].type) << k;
+            for (const char* k : {"dispatchScene", "world", "stage", "maxWorld", "selectCursor", "pageWorld"})
+                EXPECT_EQ(Json::Number, t[i][k].type) << k;
+            EXPECT_TRUE(IsHex8(t[i]["pageScroll"]));
+            if (i > 0) {
+                EXPECT_EQ(t[i - 1]["scene"].number, t[i]["dispatchScene"].number) << i;
+            }
+        }
+        std::vector<Json> d = Lines("d.jsonl");
+        ASSERT_EQ(3u, d.size());
+        for (const Json& line : d) EXPECT_FALSE(line["draws"].items.empty());
+    }
+}
+
+// Stage select from a save: the cursor moves from stage 2 to 1, the stage
+// is entered, given up in the pause menu, and the game comes back to stage
+// select with the save file written.
+TEST_F(Replay, FromSelectIntoAStageAndBack) {
+    Write("save.dat", SaveText(42, 5, 0));
+    Write("keys.txt", "3 DIK_LEFT\n5 DIK_RETURN\n10 DIK_ESCAPE\n35 DIK_UP\n37 DIK_RETURN\n");
+    Outcome o = Run({"--from", "select", "--save", "save.dat", "--world", "1", "--stage-number", "2", "--keys",
+                     "keys.txt", "--frames", "60", "--trace", "t.jsonl", "--save-out", "out.dat", "--draws",
+                     "d.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    std::vector<Json> t = Lines("t.jsonl");
+    ASSERT_EQ(60u, t.size());
+    // The save's record and lives as frame 1 draws them: 1-1's rank 2 mark,
+    // stretched to 30 rows, and the tens digit of 42 lives.
+    auto draws = [&](const std::vector<float>& r) {
+        for (const Json& c : Lines("d.jsonl")[0]["draws"].items) {
+            bool same = c.items[1].number == 18;
+            for (size_t i = 0; same && i < r.size(); ++i) same = c.items[2 + i].text == Bits(r[i]);
+            if (same) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(draws({120, 286, 24, 24, 206, 169, 24, 30}));
+    EXPECT_TRUE(draws({120, 129, 30, 39, 70, 238, 30, 39}));
+    EXPECT_FALSE(draws({120, 256, 24, 30, 206, 165, 24, 30})) << "no rank-1 mark";
+    EXPECT_EQ(2, t[0]["selectCursor"].number);
+    EXPECT_EQ(2, t[0]["stage"].number);
+    EXPECT_EQ(1, t[0]["maxWorld"].number);
+    EXPECT_EQ(1, t[2]["selectCursor"].number);
+    EXPECT_EQ(3, t[3]["dispatchScene"].number);
+    EXPECT_EQ(1, t[4]["scene"].number);  // frame 5 chose the stage
+    size_t back = 0;
+    for (size_t i = 5; i < t.size() && !back; ++i)
+        if (t[i]["dispatchScene"].number == 3) back = i;
+    ASSERT_GT(back, 5u) << "stage select again after the stage";
+    for (size_t i = 5; i < back; ++i) EXPECT_EQ(1, t[i]["dispatchScene"].number) << i;
+    EXPECT_EQ(1, t[5]["stage"].number);
+    EXPECT_EQ(42, t[5]["lives"].number);
+    const std::vector<Json>& sounds = t[back]["sounds"].items;
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const Json& s) { return s.number == 33; }))
+        << "the stage-select music again";
+    EXPECT_EQ(3, t.back()["dispatchScene"].number);
+    EXPECT_EQ(1, t.back()["selectCursor"].number);
+    EXPECT_EQ(SaveText(42, 5, 0).substr(0, 7), Read("out.dat").substr(0, 7)) << Read("out.dat");
+    EXPECT_EQ(SaveText(42, 5, 0), Read("save.dat"));
+}
+
+// A turn to the next world: it starts in the frame after the press and
+// moves 8 pixels a frame.
+TEST_F(Replay, FromSelectPageTurn) {
+    Write("save.dat", SaveText(100, 0, 2));
+    Write("keys.txt", "3 DIK_2\n");
+    Outcome o = Run({"--from", "select", "--save", "save.dat", "--keys", "keys.txt", "--frames", "6", "--trace",
+                     "t.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    std::vector<Json> t = Lines("t.jsonl");
+    ASSERT_EQ(6u, t.size());
+    for (const Json& line : t) EXPECT_EQ(3, line["maxWorld"].number);
+    EXPECT_EQ(Bits(0.0f), t[2]["pageScroll"].text);
+    EXPECT_EQ(2, t[2]["pageWorld"].number);
+    EXPECT_EQ(Bits(16.0f), t[3]["pageScroll"].text);
+    EXPECT_EQ(Bits(32.0f), t[5]["pageScroll"].text);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/Game.h"
 #include "game/PlayState.h"
+#include "game/menus/StageSelect.h"
 #include "game/stage/Result.h"
 #include "game/stage/Rhythm.h"
 
@@ -52,10 +54,19 @@ std::string FloatBits(float value) {
     return text;
 }
 
-std::string TraceLine(int frame, int scene, const std::vector<int>& sounds, const std::vector<int>& stops) {
+std::string TraceLine(int frame, int scene, int dispatchScene, const std::vector<int>& sounds,
+                      const std::vector<int>& stops) {
     const PlayState& p = playState;
     std::string out = "{\"frame\": " + std::to_string(frame);
     Int(out, "scene", scene);
+    // The dispatcher's scene and progress, and where stage select stands.
+    Int(out, "dispatchScene", dispatchScene);
+    Int(out, "world", Game::world);
+    Int(out, "stage", Game::stage);
+    Int(out, "maxWorld", Game::maxWorld);
+    Int(out, "selectCursor", Game::selectCursor);
+    Int(out, "pageWorld", Game::pageWorld);
+    Float(out, "pageScroll", Game::pageScroll);
     Float(out, "x", p.x);
     Float(out, "y", p.y);
     Float(out, "vx", p.vx);
