@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/PlayState.h"
+#include "game/StageMap.h"
 #include "game/stage/Result.h"
 #include "game/stage/Rhythm.h"
 
@@ -34,6 +35,24 @@ void List(std::string& out, const char* name, const int* values, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         if (i) out += ", ";
         out += std::to_string(values[i]);
+    }
+    out += ']';
+}
+
+// The object table's entries that the map scan filled: it fills them from
+// the first one on, each with a kind from 1 on, and the clearing on entering
+// the stage leaves kind 0 in the rest. Entries of objects that left the
+// stage stay listed with their last place.
+void Objects(std::string& out, const Stage::StageObject* objects, int count) {
+    Key(out, "objects");
+    out += '[';
+    bool first = true;
+    for (int i = 0; i < count; ++i) {
+        const Stage::StageObject& o = objects[i];
+        if (o.kind == 0) continue;
+        if (!first) out += ", ";
+        first = false;
+        out += '[' + std::to_string(o.kind) + ", \"" + FloatBits(o.x) + "\", \"" + FloatBits(o.y) + "\"]";
     }
     out += ']';
 }
@@ -90,6 +109,7 @@ std::string TraceLine(int frame, int scene, const std::vector<int>& sounds, cons
     Int(out, "resultTimer", Stage::resultTimer);
     List(out, "sounds", sounds.data(), sounds.size());
     List(out, "stops", stops.data(), stops.size());
+    Objects(out, Stage::stageObjects, Stage::ObjectCount);
     out += "}\n";
     return out;
 }

@@ -13,8 +13,8 @@ namespace replay {
 std::string FloatBits(float value);
 
 // One trace object for the frame just played, from the stage's state as it
-// stands: the play state, the rhythm and result counters, and the music
-// slots played and stopped in the frame.
+// stands: the play state, the rhythm and result counters, the music slots
+// played and stopped in the frame, and the moving objects' kinds and places.
 std::string TraceLine(int frame, int scene, const std::vector<int>& sounds, const std::vector<int>& stops);
 
 // One object {"frame": n, "draws": [...]} with every sprite call of the
