@@ -809,4 +809,38 @@ TEST(StageScreens, PlayAndDeathFadeMatchTheReviewedScreenshots) {
     });
 }
 
+// The pause menu standing open on retry over a stage with moving objects:
+// bumpers of each row, the spinning star, walkers facing both ways, one
+// knocked out and turning, and a large weight.
+TEST(StageScreens, PauseMenuOverAStageWithObjectsMatchesTheReviewedScreenshot) {
+    IN_FRESH_PROCESS({
+        gametest::StageDrawHost host;
+        ASSERT_TRUE(host.Start(true));
+        static StageFixture stage;
+        const Stage::StageObject objects[] = {
+            Object(1, 0, 0, 20, 120),     Object(2, 12, 0, 70, 160),  Object(3, 25, 0, 120, 120),
+            Object(4, 0, 0, 170, 160),    Object(8, 35, 0, 475, 160), Object(21, 0, 0, 550, 150),
+            Object(17, 1, 0, 60, 360),    Object(18, 1, 1, 100, 360), Object(19, 1, 0, 590, 280),
+            Object(20, 1, 1, 540, 360),   Object(17, 5, 1, 30, 250),
+        };
+        std::copy(std::begin(objects), std::end(objects), stage.objects);
+        CallRecorder recorder;
+        // The menu slides in for 20 frames, stands on resume, then moves
+        // down to retry, whose wobble is at its widest 21 frames later.
+        std::vector<int> cursors(20, 0);
+        cursors.insert(cursors.end(), 5, 1);
+        cursors.insert(cursors.end(), 21, 2);
+        for (int cursor : cursors) {
+            host.BeginFrame();
+            stage.Draw();
+            Stage::DrawPauseMenu(cursor);
+            host.EndFrame();
+        }
+        ASSERT_NE(nullptr, headless::LastFrame());
+        gametest::ExpectScreenshot(*headless::LastFrame(), "stage_pause_menu");
+        ExpectListed(recorder);
+        host.Stop();
+    });
+}
+
 }  // namespace
