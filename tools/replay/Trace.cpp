@@ -52,7 +52,13 @@ void Objects(std::string& out, const Stage::StageObject* objects, int count) {
         if (o.kind == 0) continue;
         if (!first) out += ", ";
         first = false;
-        out += '[' + std::to_string(o.kind) + ", \"" + FloatBits(o.x) + "\", \"" + FloatBits(o.y) + "\"]";
+        out += '[';
+        out += std::to_string(o.kind);
+        out += ", \"";
+        out += FloatBits(o.x);
+        out += "\", \"";
+        out += FloatBits(o.y);
+        out += "\"]";
     }
     out += ']';
 }
@@ -66,8 +72,11 @@ void Rect(std::string& out, bool present, const float* r) {
 std::string FloatBits(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    char text[9];
-    std::snprintf(text, sizeof text, "%08x", bits);
+    // By hand rather than through printf: a frame of the object table writes
+    // a thousand of these.
+    static const char digits[] = "0123456789abcdef";
+    std::string text(8, '0');
+    for (int i = 7; i >= 0; --i, bits >>= 4) text[i] = digits[bits & 0xFu];
     return text;
 }
 
