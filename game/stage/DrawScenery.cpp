@@ -107,12 +107,13 @@ bool IsWalker(int kind) { return kind >= 17 && kind <= 20; }
 // left, 1 right), a large object one 80 x 80 picture. False for a kind or a
 // frame that has no picture there.
 bool ObjectSource(const StageObject& o, OvRect* source) {
-    const int f = o.anim / 10;
+    // left and top of the first picture, and how many pictures of anim / 10
+    // follow it to the right (0: the picture does not follow anim).
     int left, top, frames = 3;
     float size = 40.0f;
     switch (o.kind) {
         case 8:
-            left = 80 + f * 40;
+            left = 80;
             top = 160;
             frames = 4;
             break;
@@ -120,39 +121,44 @@ bool ObjectSource(const StageObject& o, OvRect* source) {
             if (o.timer != 0 && o.timer != 1) return false;
             left = 80;
             top = 80 + o.timer * 40;
+            frames = 0;
             break;
         case 21: case 22:
             left = 0;
             top = 80;
             size = 80.0f;
+            frames = 0;
             break;
         case 1: case 2: case 3: case 4:
-            left = 120 + f * 40;
+            left = 120;
             top = (o.kind - 1) * 40;
             break;
         case 5: case 6: case 7:
-            left = 120 + f * 40;
+            left = 120;
             top = (o.kind - 5) * 40;
             break;
         case 9: case 10: case 11: case 12:
-            left = 120 + f * 40;
+            left = 120;
             top = (o.kind - 9) * 40;
             break;
         case 13: case 14: case 15: case 16:
-            left = 120 + f * 40;
+            left = 120;
             top = (o.kind - 13) * 40;
             break;
         case 17: case 18: case 19:
             if (o.timer != 0 && o.timer != 1) return false;
             left = (o.kind - 17) * 40;
             top = o.timer * 40;
+            frames = 0;
             break;
         default:
             return false;
     }
-    // The walkers and the large objects do not show the animation counter.
-    const bool animated = !IsWalker(o.kind) && o.kind != 21 && o.kind != 22;
-    if (animated && (f < 0 || f >= frames)) return false;
+    if (frames != 0) {
+        const int f = o.anim / 10;
+        if (f < 0 || f >= frames) return false;
+        left += f * 40;
+    }
     *source = OvRect((float)left, (float)top, size, size);
     return true;
 }

@@ -684,9 +684,12 @@ TEST(ObjectDraw, EveryStateDrawsOnlyListedPictures) {
     std::memset(objects, 0, sizeof objects);
     CallRecorder recorder;
     int drawn = 0;
+    std::vector<int> anims = {INT_MIN, INT_MAX}, timers = {INT_MIN, INT_MAX};
+    for (int anim = -25; anim <= 50; ++anim) anims.push_back(anim);
+    for (int timer = -1; timer <= 2; ++timer) timers.push_back(timer);
     for (int kind = -2; kind <= 25; ++kind) {
-        for (int anim = -25; anim <= 50; anim += 1) {
-            for (int timer = -1; timer <= 2; ++timer) {
+        for (int anim : anims) {
+            for (int timer : timers) {
                 objects[0] = Object(kind, anim, timer, 300, 200);
                 Stage::DrawObjects(objects, Playing());
                 drawn += (int)recorder.Draws().size();
