@@ -153,7 +153,7 @@ struct Driver {
 
     void EndOfStageFrame(int frame) {
         const int scene = Game::nextScene;
-        trace.Write(TraceLine(frame, scene, DispatchedScene(), sounds, stops));
+        if (trace.On()) trace.Write(TraceLine(frame, scene, DispatchedScene(), sounds, stops));
         if (keepDraws) draws.Write(DrawsLine(frame, calls));
         if (!pngDir.empty() && Traced(frame, o.pngEvery)) {
             char name[32];

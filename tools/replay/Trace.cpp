@@ -6,6 +6,7 @@
 
 #include "game/Game.h"
 #include "game/PlayState.h"
+#include "game/StageMap.h"
 #include "game/menus/StageSelect.h"
 #include "game/stage/Result.h"
 #include "game/stage/Rhythm.h"
@@ -40,6 +41,30 @@ void List(std::string& out, const char* name, const int* values, size_t count) {
     out += ']';
 }
 
+// The object table's entries that the map scan filled: it fills them from
+// the first one on, each with a kind from 1 on, and the clearing on entering
+// the stage leaves kind 0 in the rest. Entries of objects that left the
+// stage stay listed with their last place.
+void Objects(std::string& out, const Stage::StageObject* objects, int count) {
+    Key(out, "objects");
+    out += '[';
+    bool first = true;
+    for (int i = 0; i < count; ++i) {
+        const Stage::StageObject& o = objects[i];
+        if (o.kind == 0) continue;
+        if (!first) out += ", ";
+        first = false;
+        out += '[';
+        out += std::to_string(o.kind);
+        out += ", \"";
+        out += FloatBits(o.x);
+        out += "\", \"";
+        out += FloatBits(o.y);
+        out += "\"]";
+    }
+    out += ']';
+}
+
 void Rect(std::string& out, bool present, const float* r) {
     for (int i = 0; i < 4; ++i) out += present ? ", \"" + FloatBits(r[i]) + "\"" : std::string(", null");
 }
@@ -49,8 +74,11 @@ void Rect(std::string& out, bool present, const float* r) {
 std::string FloatBits(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    char text[9];
-    std::snprintf(text, sizeof text, "%08x", bits);
+    // By hand rather than through printf: a frame of the object table writes
+    // a thousand of these.
+    static const char digits[] = "0123456789abcdef";
+    std::string text(8, '0');
+    for (int i = 7; i >= 0; --i, bits >>= 4) text[i] = digits[bits & 0xFu];
     return text;
 }
 
@@ -101,6 +129,7 @@ std::string TraceLine(int frame, int scene, int dispatchScene, const std::vector
     Int(out, "resultTimer", Stage::resultTimer);
     List(out, "sounds", sounds.data(), sounds.size());
     List(out, "stops", stops.data(), stops.size());
+    Objects(out, Stage::stageObjects, Stage::ObjectCount);
     out += "}\n";
     return out;
 }
