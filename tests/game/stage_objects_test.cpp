@@ -166,7 +166,7 @@ TEST_F(Objects, MoversTurnAtWallsAndAtTheMapsEnds) {
         {"up into row 1", 110, 6, 10, {{1, 10}}, 80.0f + 1.2f, 1.2f, 0},
         // The cells just past either end of a row are no part of it, even
         // where the next row starts or the previous one ends.
-        {"left at the map's start", 109, 5, 0, {{4, 1399}, {0, 1399}}, -1.2f, 1.2f, 0.01f},
+        {"left at the map's start", 109, 5, 0, {{4, 1399}}, -1.2f, 1.2f, 0.01f},
         {"left at the map's start, top row", 109, 0, 0, {}, -1.2f, 1.2f, 0.01f},
         {"right at the map's end", 97, 5, 1399, {{6, 0}, {6, 1}}, 56002.0f, -1.2f, 0.1f},
         {"right at the map's end, bottom row", 97, 11, 1399, {}, 56002.0f, -1.2f, 0.1f},
@@ -294,8 +294,8 @@ TEST_F(Objects, LedgeWalkerStaysOnAShortPlatform) {
     EXPECT_GE(leftTurns, 10);  // about 106 frames a way
     EXPECT_GE(rightTurns, 10);
 
-    // With its floor gone it neither falls nor goes anywhere.
-    Wall(6, 10, 12);
+    // With its floor gone it neither falls nor goes anywhere: every step
+    // finds a gap and turns it back.
     for (int c = 10; c <= 12; ++c) Cell(6, c) = 0;
     const float x = o.x;
     Frames(1000);
