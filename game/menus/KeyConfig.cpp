@@ -57,14 +57,16 @@ void DrawValue(int value, float x, float y) {
 // The screen as it stands at the start of the frame, at step `step`.
 void DrawScreen(int step) {
     DrawPiece(Source(0, 0, 640, 480), 0, 0);
-    if ((step == ChoosePadStep || step == FinalStep) && keyConfigBlink < 30) DrawPiece(Source(640, 0, 225, 35), 410, 35);
+    const bool captionStep = step == ChoosePadStep || step == FinalStep;
+    if (captionStep && keyConfigBlink < 30) DrawPiece(Source(640, 0, 225, 35), 410, 35);
     if (step != FinalStep) DrawPiece(Source(640, 35, 46, 30), 16, 100 + 46 * (float)step);
     if (step >= 1) {
         DrawPiece(Source(640, 65, 93, 32), 490, 100);
         DrawValue(padIndex, 583, 100);
     }
     // A button row shows its number from the step after its assignment on.
-    for (int row = 1; row < step && row < FinalStep; ++row) DrawValue(*buttonRows[row].variable, 490, buttonRows[row].y);
+    for (int row = 1; row < step && row < FinalStep; ++row)
+        DrawValue(*buttonRows[row].variable, 490, buttonRows[row].y);
 }
 
 bool AnyAxisPushed(const OvJoystickState& joy) {

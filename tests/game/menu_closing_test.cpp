@@ -155,7 +155,8 @@ TEST_F(ClosingScreens, PadMoveButtonConfirms) {
             Game::moveButton = c.moveButton;
             host::PadReading all = headless::IdleReading(pad);
             for (int b = 0; b < 12; ++b) all.button[b] = 0x80;
-            for (const std::function<int()>& scene : {std::function<int()>(Game::GameOver), std::function<int()>(RunEnding)}) {
+            const std::function<int()> scenes[] = {Game::GameOver, RunEnding};
+            for (const std::function<int()>& scene : scenes) {
                 MenuHost::HoldPad(pad, headless::IdleReading(pad));
                 const int stays = host.Frame(scene);
                 MenuHost::HoldPad(pad, all);

@@ -199,7 +199,8 @@ TEST_F(TitleScreen, PadDrivesTheTitle) {
             const struct {
                 const host::PadReading* reading;
                 int cursor;
-            } steps[] = {{&right, 1}, {&idle, 1}, {&right, 2}, {&idle, 2}, {&left, 1}, {&idle, 1}, {&left, 0}, {&idle, 0}};
+            } steps[] = {{&right, 1}, {&idle, 1}, {&right, 2}, {&idle, 2},
+                         {&left, 1},  {&idle, 1}, {&left, 0},  {&idle, 0}};
             for (const auto& s : steps) {
                 MenuHost::HoldPad(pad, *s.reading);
                 EXPECT_EQ(Game::SceneTitle, host.Frame(Game::Title));
