@@ -38,7 +38,30 @@ struct Target {
     // the depth test needs no per-pixel work.
     bool depthUniform = true;
     uint32_t depthValue = 0;
+    // A clear of the whole depth buffer only sets the uniform value; the
+    // buffer itself is written when a draw first needs it per pixel.
+    bool depthStale = false;
+    // Rows whose every pixel is one colour that is not written yet: a clear,
+    // or a fill across the whole width, waits there until a draw or the
+    // presentation needs the row's pixels. Empty while no row waits.
+    std::vector<uint8_t> rowPending;
+    std::vector<uint32_t> rowColour;
+    int pendingRows = 0;
 };
+
+// Writes a value into n 32-bit words (four at a time).
+void Fill32(uint32_t* to, uint32_t value, size_t n);
+// Marks rows y0 <= y < y1 as one colour throughout.
+void FillRows(Target& t, int y0, int y1, uint32_t pixel);
+// Writes a waiting row's colour into it.
+void FlushRowSlow(Target& t, int y);
+inline void FlushRow(Target& t, int y) {
+    if (t.pendingRows != 0 && t.rowPending[(size_t)y]) FlushRowSlow(t, y);
+}
+// Writes every waiting row, and the depth buffer's uniform value when it
+// is stale.
+void FlushTarget(Target& t);
+void FlushDepth(Target& t);
 
 // The device state a draw reads.
 struct DrawState {
@@ -68,6 +91,10 @@ bool Draw(Target& target, const DrawState& state, Scratch& scratch, D3DPRIMITIVE
 // Tests switch the quad fast path off to compare it with the general path.
 void SetQuadFastPath(bool on);
 bool QuadFastPath();
+// Tests switch the waiting rows and the stale depth buffer off (every clear
+// and fill is then written at once) to compare them with the direct writes.
+void SetDeferredFills(bool on);
+bool DeferredFills();
 struct RasterCounts {
     uint64_t fastQuads = 0;   // quads drawn by the fast path
     uint64_t triangles = 0;   // triangles drawn by the general path

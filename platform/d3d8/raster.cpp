@@ -58,6 +58,7 @@ namespace {
 
 bool g_fastPath = true;
 bool g_pixels = true;
+bool g_deferred = true;
 RasterCounts g_counts;
 
 constexpr double kGuard = 1048576.0;      // guard band, pixels either side of the origin
@@ -474,12 +475,12 @@ void BlendSpanT(uint32_t* dst, const uint32_t* src, int n, const Pipe& p) {
 template <int K>
 void BlendConstT(uint32_t* dst, uint32_t s, int n, const Pipe& p) {
     if constexpr (K == kOpaque) {
-        std::fill(dst, dst + n, s | 0xFF000000u);
+        Fill32(dst, s | 0xFF000000u, (size_t)n);
     } else if constexpr (K == kAlpha) {
         uint32_t a = s >> 24;
         if (a == 0) return;
         if (a == 255) {
-            std::fill(dst, dst + n, s | 0xFF000000u);
+            Fill32(dst, s | 0xFF000000u, (size_t)n);
             return;
         }
         uint32_t term = MulAll(s, a), inv = 255 - a;
@@ -524,6 +525,25 @@ void BlendConst(uint32_t* dst, uint32_t s, int n, const Pipe& p) {
         case kInvDest: BlendConstT<kInvDest>(dst, s, n, p); break;
         default: BlendConstT<kGeneric>(dst, s, n, p); break;
     }
+}
+
+// One colour blended over n pixels of row py from px0. A row that waits
+// with one colour stays waiting when the span covers it whole: the result
+// is one colour again. A whole row of a result that does not depend on the
+// target waits in the same way.
+void RowConst(Target& tg, const Pipe& p, int py, int px0, int n, uint32_t s) {
+    if (g_deferred && px0 == 0 && n == tg.width) {
+        if (tg.pendingRows != 0 && tg.rowPending[(size_t)py]) {
+            tg.rowColour[(size_t)py] = BlendOne(p, s, tg.rowColour[(size_t)py]);
+            return;
+        }
+        if (p.blend == kOpaque || (p.blend == kAlpha && (s >> 24) == 255)) {
+            FillRows(tg, py, py + 1, s | 0xFF000000u);
+            return;
+        }
+    }
+    FlushRow(tg, py);
+    BlendConst(tg.colour + (size_t)py * tg.width + px0, s, n, p);
 }
 
 // ---------------------------------------------------------------- tests
@@ -600,7 +620,7 @@ bool TryQuad(Target& tg, const Pipe& p, Scratch& sc, const RVert* v) {
     SourceKind kind = SourceOf(p, colour);
     if (kind == kSrcConstant) {
         uint32_t s = Combine(p, 0xFFFFFFFFu, colour);
-        for (int py = py0; py < py1; ++py) BlendConst(tg.colour + (size_t)py * tg.width + px0, s, n, p);
+        for (int py = py0; py < py1; ++py) RowConst(tg, p, py, px0, n, s);
         return true;
     }
 
@@ -642,19 +662,20 @@ bool TryQuad(Target& tg, const Pipe& p, Scratch& sc, const RVert* v) {
         if (py > py0 && rowStep && ++row == p.th) row = 0;
         if (!rowStep) row = TexelIndex(t0 + ((double)py - y0) * dt, p.th, p.addrV, EdgeBackward(0, dt));
         if (row < 0) {
-            uint32_t s = Combine(p, p.border, colour);
-            BlendConst(dst, s, n, p);
+            RowConst(tg, p, py, px0, n, Combine(p, p.border, colour));
             continue;
         }
         const uint32_t* texRow = p.tex + (size_t)row * (size_t)p.tw;
         if (uniform) {
             // One texel across the row (a stretched texel, as fades draw).
             uint32_t texel = cols[0] < 0 ? p.border : texRow[cols[0]];
-            BlendConst(dst, kind == kSrcTexel ? texel : kind == kSrcModulate ? Modulate(texel, colour)
-                                                                             : Combine(p, texel, colour),
-                       n, p);
+            RowConst(tg, p, py, px0, n,
+                     kind == kSrcTexel     ? texel
+                     : kind == kSrcModulate ? Modulate(texel, colour)
+                                            : Combine(p, texel, colour));
             continue;
         }
+        FlushRow(tg, py);
         if (kind == kSrcTexel && contiguous) {
             BlendSpan(dst, texRow + cols[0], n, p);
             continue;
@@ -788,6 +809,7 @@ void RasterInside(Target& tg, const Pipe& p, Scratch& sc, const TV* tri, bool co
         if (!Compare(p.zFunc, QuantizeDepth(v0.z, tg.depthMax), tg.depthValue)) return;
         perPixelDepth = false;
     }
+    if (perPixelDepth) FlushDepth(tg);
     bool masked = perPixelDepth || p.alphaTest;
     SourceKind kind = constColour ? SourceOf(p, colour) : kSrcCombine;
     uint32_t constSrc = kind == kSrcConstant ? Combine(p, 0xFFFFFFFFu, colour) : 0;
@@ -814,9 +836,10 @@ void RasterInside(Target& tg, const Pipe& p, Scratch& sc, const TV* tri, bool co
         uint32_t* dst = tg.colour + (size_t)py * tg.width + sx0;
         double dy = (double)py - y0;
         if (kind == kSrcConstant && !masked) {
-            BlendConst(dst, constSrc, n, p);
+            RowConst(tg, p, py, sx0, n, constSrc);
             continue;
         }
+        FlushRow(tg, py);
         uint32_t* src = sc.source.data();
         uint8_t* keep = sc.mask.data();
         for (int i = 0; i < n; ++i) {
@@ -985,6 +1008,51 @@ bool Draw(Target& tg, const DrawState& st, Scratch& sc, D3DPRIMITIVETYPE type, U
     return true;
 }
 
+void Fill32(uint32_t* to, uint32_t value, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32((int)value);
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), v);
+    }
+#endif
+    for (; i < n; ++i) to[i] = value;
+}
+
+void FillRows(Target& t, int y0, int y1, uint32_t pixel) {
+    if (t.rowPending.size() != (size_t)t.height) {
+        t.rowPending.assign((size_t)t.height, 0);
+        t.rowColour.assign((size_t)t.height, 0);
+        t.pendingRows = 0;
+    }
+    for (int y = y0; y < y1; ++y) {
+        if (!t.rowPending[(size_t)y]) {
+            t.rowPending[(size_t)y] = 1;
+            ++t.pendingRows;
+        }
+        t.rowColour[(size_t)y] = pixel;
+    }
+}
+
+void FlushRowSlow(Target& t, int y) {
+    Fill32(t.colour + (size_t)y * (size_t)t.width, t.rowColour[(size_t)y], (size_t)t.width);
+    t.rowPending[(size_t)y] = 0;
+    --t.pendingRows;
+}
+
+void FlushTarget(Target& t) {
+    for (int y = 0; y < t.height && t.pendingRows != 0; ++y) FlushRow(t, y);
+}
+
+void FlushDepth(Target& t) {
+    if (!t.depthStale) return;
+    Fill32(t.depth, t.depthValue, (size_t)t.width * (size_t)t.height);
+    t.depthStale = false;
+}
+
+void SetDeferredFills(bool on) { g_deferred = on; }
+bool DeferredFills() { return g_deferred; }
 void SetQuadFastPath(bool on) { g_fastPath = on; }
 void SetPixels(bool on) { g_pixels = on; }
 bool Pixels() { return g_pixels; }
