@@ -23,7 +23,31 @@ public:
     D3DPOOL pool;
     bool locked = false;
     std::vector<uint32_t> texels;
+    // Per row, (width + 1) counts of the texels left of each column: those
+    // with alpha 0 in the low 16 bits, those with alpha 255 in the high 16.
+    mutable std::vector<uint32_t> rowCounts;
+    // (width + 1) x (height + 1) counts of the texels with alpha 0 above and
+    // left of each corner, so any rectangle is judged in four reads.
+    mutable std::vector<uint32_t> clearArea;
+    // Both are made by the first draw that reads them (TexelCounts) and
+    // dropped when the texels are locked.
+    mutable bool countsValid = false;
 };
+// The counts above, up to date, or false for a texture too wide for them.
+bool TexelCounts(const SoftTexture& t);
+// Whether every texel of the rectangle x0 <= x < x1, y0 <= y < y1 (inside
+// the texture) has alpha 0; needs TexelCounts.
+inline bool AllClear(const SoftTexture& t, int x0, int y0, int x1, int y1) {
+    const size_t w = (size_t)t.width + 1;
+    const uint32_t* a = t.clearArea.data();
+    uint32_t n = a[(size_t)y1 * w + x1] - a[(size_t)y0 * w + x1] - a[(size_t)y1 * w + x0] + a[(size_t)y0 * w + x0];
+    return n == (uint32_t)(x1 - x0) * (uint32_t)(y1 - y0);
+}
+// Texels with alpha 0 (low 16 bits) and 255 (high 16) in columns x0 <= x < x1 of row y.
+inline uint32_t RowCounts(const SoftTexture& t, int y, int x0, int x1) {
+    const uint32_t* r = t.rowCounts.data() + (size_t)y * ((size_t)t.width + 1);
+    return r[x1] - r[x0];
+}
 
 inline SoftTexture* Soft(IDirect3DBaseTexture8* t) { return static_cast<SoftTexture*>(t); }
 

@@ -170,6 +170,7 @@ struct RVert {
 enum BlendKind { kOpaque, kAlpha, kAddAlpha, kInvSrcColour, kAdd, kSrcColour, kInvDest, kGeneric };
 
 struct Pipe {
+    const SoftTexture* texture = nullptr;  // set with tex
     const uint32_t* tex = nullptr;
     int tw = 1, th = 1;
     uint32_t addrU = D3DTADDRESS_WRAP, addrV = D3DTADDRESS_WRAP, border = 0;
@@ -210,6 +211,7 @@ Pipe MakePipe(const Target& tg, const DrawState& st) {
     const DWORD* ts = st.stage0;
     Pipe p;
     if (st.texture && !st.texture->texels.empty()) {
+        p.texture = st.texture;
         p.tex = st.texture->texels.data();
         p.tw = (int)st.texture->width;
         p.th = (int)st.texture->height;
@@ -364,6 +366,23 @@ int TexelIndex(double s, int size, uint32_t mode, bool backward) {
             return (int)m;
         }
     }
+}
+
+// Whether two coordinates along a line of pixels fall in one texel before
+// addressing, by the rule of TexelIndex. That index never decreases as the
+// coordinate grows, so equal ends of a run of pixels mean one texel for the
+// whole run.
+bool SameTexel(double a, double b, bool backward) {
+    if (!(std::fabs(a) < 1e15) || !(std::fabs(b) < 1e15)) return false;
+    auto raw = [backward](double s) {
+        double t = s * 2048.0 + 0.5;
+        int64_t q = (int64_t)t;
+        if ((double)q > t) --q;
+        int64_t i = q >> 11;
+        if (backward && (q & 2047) == 0) i -= 1;
+        return i;
+    };
+    return raw(a) == raw(b);
 }
 
 inline uint32_t Fetch(const Pipe& p, int col, int row) {
@@ -546,6 +565,15 @@ void RowConst(Target& tg, const Pipe& p, int py, int px0, int n, uint32_t s) {
     BlendConst(tg.colour + (size_t)py * tg.width + px0, s, n, p);
 }
 
+// Row py is about to be written whole without being read: a colour it
+// waits with is dropped.
+inline void DropRow(Target& tg, int py) {
+    if (tg.pendingRows != 0 && tg.rowPending[(size_t)py]) {
+        tg.rowPending[(size_t)py] = 0;
+        --tg.pendingRows;
+    }
+}
+
 // ---------------------------------------------------------------- tests
 inline bool Compare(uint32_t func, uint32_t a, uint32_t b) {
     switch (func) {
@@ -644,6 +672,12 @@ bool TryQuad(Target& tg, const Pipe& p, Scratch& sc, const RVert* v) {
             if (++c == p.tw) c = 0;
         }
         uniform = n == 1;
+    } else if (n > 1 && SameTexel(s0 + ((double)px0 - x0) * ds, s0 + ((double)(px0 + (n - 1)) - x0) * ds,
+                                  EdgeBackward(ds, 0))) {
+        // A texel stretched across the whole span.
+        int c = TexelIndex(s0 + ((double)px0 - x0) * ds, p.tw, p.addrU, EdgeBackward(ds, 0));
+        std::fill(sc.columns.begin(), sc.columns.end(), c);
+        contiguous = false;
     } else {
         for (int i = 0; i < n; ++i) {
             int c = TexelIndex(s0 + ((double)(px0 + i) - x0) * ds, p.tw, p.addrU, EdgeBackward(ds, 0));
@@ -653,14 +687,31 @@ bool TryQuad(Target& tg, const Pipe& p, Scratch& sc, const RVert* v) {
         }
     }
     const int32_t* cols = sc.columns.data();
+    // Rows of texels that run on one by one can be judged whole from the
+    // texture's counts: all alpha 0 leaves the target as it is under the
+    // alpha blends (a modulated alpha 0 stays 0), all alpha 255 copies
+    // straight.
+    const bool runs = contiguous && !uniform && p.texture && TexelCounts(*p.texture);
+    const bool skipClear = runs && (kind == kSrcTexel || kind == kSrcModulate) &&
+                           (p.blend == kAlpha || p.blend == kAddAlpha);
+    const bool copyOpaque = runs && kind == kSrcTexel && (p.blend == kAlpha || p.blend == kOpaque);
+    const bool wholeRow = px0 == 0 && n == tg.width;
     sc.source.resize((size_t)n);
     uint32_t* src = sc.source.data();
     bool rowStep = dt == 1.0 && p.addrV == D3DTADDRESS_WRAP && std::fabs(t0) < 1e9;
-    int row = rowStep ? TexelIndex(t0 + ((double)py0 - y0), p.th, p.addrV, false) : 0;
+    // One texel row for every pixel row (a stretched texel).
+    const bool oneRow = !rowStep && py1 - py0 > 1 &&
+                        SameTexel(t0 + ((double)py0 - y0) * dt, t0 + ((double)(py1 - 1) - y0) * dt, EdgeBackward(0, dt));
+    int row = rowStep  ? TexelIndex(t0 + ((double)py0 - y0), p.th, p.addrV, false)
+              : oneRow ? TexelIndex(t0 + ((double)py0 - y0) * dt, p.th, p.addrV, EdgeBackward(0, dt))
+                       : 0;
+    if (skipClear && rowStep && row + (py1 - py0) <= p.th &&
+        AllClear(*p.texture, cols[0], row, cols[0] + n, row + (py1 - py0)))
+        return true;  // nothing but clear texels
     for (int py = py0; py < py1; ++py) {
         uint32_t* dst = tg.colour + (size_t)py * tg.width + px0;
         if (py > py0 && rowStep && ++row == p.th) row = 0;
-        if (!rowStep) row = TexelIndex(t0 + ((double)py - y0) * dt, p.th, p.addrV, EdgeBackward(0, dt));
+        if (!rowStep && !oneRow) row = TexelIndex(t0 + ((double)py - y0) * dt, p.th, p.addrV, EdgeBackward(0, dt));
         if (row < 0) {
             RowConst(tg, p, py, px0, n, Combine(p, p.border, colour));
             continue;
@@ -674,6 +725,18 @@ bool TryQuad(Target& tg, const Pipe& p, Scratch& sc, const RVert* v) {
                      : kind == kSrcModulate ? Modulate(texel, colour)
                                             : Combine(p, texel, colour));
             continue;
+        }
+        if (skipClear || copyOpaque) {
+            const uint32_t counts = RowCounts(*p.texture, row, cols[0], cols[0] + n);
+            if (skipClear && (counts & 0xFFFFu) == (uint32_t)n) continue;
+            if (copyOpaque && (counts >> 16) == (uint32_t)n) {
+                if (wholeRow)
+                    DropRow(tg, py);
+                else
+                    FlushRow(tg, py);
+                std::memcpy(dst, texRow + cols[0], (size_t)n * 4);
+                continue;
+            }
         }
         FlushRow(tg, py);
         if (kind == kSrcTexel && contiguous) {
