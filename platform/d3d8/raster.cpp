@@ -385,6 +385,24 @@ bool SameTexel(double a, double b, bool backward) {
     return raw(a) == raw(b);
 }
 
+// Whether the coordinates first + k * step, k = 0 .. n - 1, fall in n
+// texels one after another before addressing, by the rule of TexelIndex;
+// *index is then the first of them. It holds when the step is one texel up
+// to a drift of less than a quarter of the 1/2048 rounding over the run, and
+// the first coordinate lies clear of a rounding step's edge, so rounding
+// never moves a coordinate into another texel.
+bool StepsByOne(double first, double step, int n, bool backward, int64_t* index) {
+    if (!(std::fabs(first) < 1e6) || !(std::fabs(step - 1.0) * 2048.0 * n < 0.25)) return false;
+    double t = first * 2048.0 + 0.5;
+    int64_t q = (int64_t)t;
+    if ((double)q > t) --q;
+    if (backward) q -= 1;
+    int64_t within = q & 2047;
+    if (within < 2 || within > 2045) return false;
+    *index = q >> 11;
+    return true;
+}
+
 inline uint32_t Fetch(const Pipe& p, int col, int row) {
     if (col < 0 || row < 0) return p.border;
     return p.tex[(size_t)row * (size_t)p.tw + (size_t)col];
@@ -672,6 +690,12 @@ bool TryQuad(Target& tg, const Pipe& p, Scratch& sc, const RVert* v) {
             if (++c == p.tw) c = 0;
         }
         uniform = n == 1;
+    } else if (int64_t c0 = 0; StepsByOne(s0 + ((double)px0 - x0) * ds, ds, n, EdgeBackward(ds, 0), &c0) &&
+                               c0 >= 0 && c0 + n <= p.tw) {
+        // Nearly one texel per pixel (coordinates of a texture whose size
+        // is no power of two), inside the texture: the columns count on.
+        for (int i = 0; i < n; ++i) sc.columns[(size_t)i] = (int32_t)c0 + i;
+        uniform = n == 1;
     } else if (n > 1 && SameTexel(s0 + ((double)px0 - x0) * ds, s0 + ((double)(px0 + (n - 1)) - x0) * ds,
                                   EdgeBackward(ds, 0))) {
         // A texel stretched across the whole span.
@@ -702,16 +726,23 @@ bool TryQuad(Target& tg, const Pipe& p, Scratch& sc, const RVert* v) {
     // One texel row for every pixel row (a stretched texel).
     const bool oneRow = !rowStep && py1 - py0 > 1 &&
                         SameTexel(t0 + ((double)py0 - y0) * dt, t0 + ((double)(py1 - 1) - y0) * dt, EdgeBackward(0, dt));
+    // Nearly one texel row per pixel row, inside the texture.
+    int64_t firstRow = 0;
+    const bool rowsRun = !rowStep && !oneRow &&
+                         StepsByOne(t0 + ((double)py0 - y0) * dt, dt, py1 - py0, EdgeBackward(0, dt), &firstRow) &&
+                         firstRow >= 0 && firstRow + (py1 - py0) <= p.th;
     int row = rowStep  ? TexelIndex(t0 + ((double)py0 - y0), p.th, p.addrV, false)
               : oneRow ? TexelIndex(t0 + ((double)py0 - y0) * dt, p.th, p.addrV, EdgeBackward(0, dt))
-                       : 0;
-    if (skipClear && rowStep && row + (py1 - py0) <= p.th &&
+              : rowsRun ? (int)firstRow
+                        : 0;
+    if (skipClear && (rowStep || rowsRun) && row + (py1 - py0) <= p.th &&
         AllClear(*p.texture, cols[0], row, cols[0] + n, row + (py1 - py0)))
         return true;  // nothing but clear texels
     for (int py = py0; py < py1; ++py) {
         uint32_t* dst = tg.colour + (size_t)py * tg.width + px0;
         if (py > py0 && rowStep && ++row == p.th) row = 0;
-        if (!rowStep && !oneRow) row = TexelIndex(t0 + ((double)py - y0) * dt, p.th, p.addrV, EdgeBackward(0, dt));
+        if (rowsRun) row = (int)firstRow + (py - py0);
+        if (!rowStep && !oneRow && !rowsRun) row = TexelIndex(t0 + ((double)py - y0) * dt, p.th, p.addrV, EdgeBackward(0, dt));
         if (row < 0) {
             RowConst(tg, p, py, px0, n, Combine(p, p.border, colour));
             continue;

@@ -135,6 +135,11 @@ std::vector<std::vector<uint32_t>> Scene(uint32_t seed, bool shortcuts, uint64_t
             dw = 1 + (float)(rng() % (kWidth * 2));
             dh = 1 + (float)(rng() % (kHeight * 2));
         }
+        if (rng() % 8 == 0) {
+            // Nearly one texel per pixel.
+            dw = sw + (float)((int)(rng() % 5) - 2) / 64.0f;
+            dh = sh + (float)((int)(rng() % 5) - 2) / 64.0f;
+        }
         if (rng() % 10 == 0) dx = 0, dy = 0, dw = kWidth, dh = kHeight, sw = sh = 1;  // a stretched texel
         if (rng() % 12 == 0) std::swap(sx, sw);  // mirrored or odd spans
         uint32_t colours[] = {0xFFFFFFFFu, 0x00FFFFFFu, 0x80FFFFFFu, (uint32_t)rng()};
