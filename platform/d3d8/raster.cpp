@@ -388,17 +388,18 @@ bool SameTexel(double a, double b, bool backward) {
 // Whether the coordinates first + k * step, k = 0 .. n - 1, fall in n
 // texels one after another before addressing, by the rule of TexelIndex;
 // *index is then the first of them. It holds when the step is one texel up
-// to a drift of less than a quarter of the 1/2048 rounding over the run, and
-// the first coordinate lies clear of a rounding step's edge, so rounding
-// never moves a coordinate into another texel.
+// to a drift of less than a quarter of the 1/2048 rounding over the run and
+// the first coordinate lies near the middle of a rounding step (as any
+// texel-aligned coordinate does): then every coordinate rounds to the first
+// one's step plus k whole texels.
 bool StepsByOne(double first, double step, int n, bool backward, int64_t* index) {
     if (!(std::fabs(first) < 1e6) || !(std::fabs(step - 1.0) * 2048.0 * n < 0.25)) return false;
     double t = first * 2048.0 + 0.5;
     int64_t q = (int64_t)t;
     if ((double)q > t) --q;
+    double within = t - (double)q;
+    if (within < 0.3 || within > 0.7) return false;
     if (backward) q -= 1;
-    int64_t within = q & 2047;
-    if (within < 2 || within > 2045) return false;
     *index = q >> 11;
     return true;
 }

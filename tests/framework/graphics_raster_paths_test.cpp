@@ -129,6 +129,11 @@ std::vector<std::vector<uint32_t>> Scene(uint32_t seed, bool shortcuts, uint64_t
         bool whole = rng() % 3 != 0;
         float sx = Coord(rng, tw, whole), sy = Coord(rng, th, whole);
         float sw = 1 + (float)(rng() % (unsigned)(tw + 8)), sh = 1 + (float)(rng() % (unsigned)(th + 8));
+        if (rng() % 4 == 0) {
+            // Sources on or beside the 1/2048 texel rounding's edges.
+            sx += (float)(rng() % 8) / 4096.0f;
+            sy += (float)(rng() % 8) / 4096.0f;
+        }
         float dx = Coord(rng, kWidth / 2, whole), dy = Coord(rng, kHeight / 2, whole);
         float dw = sw, dh = sh;
         if (rng() % 3 == 0) {
