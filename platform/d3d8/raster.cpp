@@ -41,7 +41,13 @@
 // Axis-aligned quads with an axis-aligned texture mapping (every unrotated
 // sprite) take a fast path that gives the same pixels without the per-pixel
 // edge and interpolation work; the commonest blends run four pixels at a
-// time (SSE2) with the same arithmetic.
+// time (SSE2) with the same arithmetic. Under the alpha blends a row of
+// texels that are all clear leaves the target alone and a row that is all
+// opaque is copied, judged from counts kept per texture (a quad of nothing
+// but clear texels costs its set-up only). A clear, or a fill of one colour
+// across whole rows, is kept per row as that colour until a draw or the
+// presentation needs the row's pixels, so a frame's clear and a full-screen
+// fill beneath an opaque background write nothing.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
