@@ -116,7 +116,8 @@ bool Draw(Target& target, const DrawState& state, Scratch& scratch, D3DPRIMITIVE
 void SetQuadFastPath(bool on);
 bool QuadFastPath();
 // Tests switch the waiting rows and the stale depth buffer off (every clear
-// and fill is then written at once) to compare them with the direct writes.
+// and fill is then written at once), and with them the eight-pixel (AVX2)
+// alpha blends, to compare them with the direct writes.
 void SetDeferredFills(bool on);
 bool DeferredFills();
 struct RasterCounts {

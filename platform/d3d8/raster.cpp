@@ -55,6 +55,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define OV_WIDE_BLENDS 1
+#endif
 
 #include "platform/d3d8/internal.h"
 
@@ -136,6 +140,64 @@ inline __m128i Modulate4(__m128i t, __m128i c16) {
     return _mm_packus_epi16(lo, hi);
 }
 inline __m128i Lanes16(uint32_t c) { return _mm_unpacklo_epi8(_mm_set1_epi32((int)c), _mm_setzero_si128()); }
+#endif
+
+#if defined(OV_WIDE_BLENDS)
+// Eight pixels at a time on processors with AVX2, with the arithmetic of
+// the four-pixel code above (every step works within 128-bit halves, so
+// the pixels keep their order). Each returns how many pixels it did.
+bool g_wide = true;
+bool WideBlends() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return g_wide && has;
+}
+
+__attribute__((target("avx2"))) inline __m256i Div255x8(__m256i t) {
+    t = _mm256_add_epi16(t, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) int AlphaSpan8(uint32_t* dst, const uint32_t* src, int n) {
+    const __m256i zero = _mm256_setzero_si256(), full16 = _mm256_set1_epi16(255);
+    const __m256i full = _mm256_set1_epi32((int)0xFF000000u);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i a = _mm256_and_si256(s, full);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, full)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i al = _mm256_srli_epi32(s, 24);
+        al = _mm256_or_si256(al, _mm256_slli_epi32(al, 16));
+        __m256i aLo = _mm256_unpacklo_epi32(al, al), aHi = _mm256_unpackhi_epi32(al, al);
+        __m256i lo = _mm256_add_epi16(
+            Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), aLo)),
+            Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full16, aLo))));
+        __m256i hi = _mm256_add_epi16(
+            Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), aHi)),
+            Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full16, aHi))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), full));
+    }
+    return i;
+}
+
+// term: the source times its alpha; inv: 255 minus that alpha.
+__attribute__((target("avx2"))) int AlphaConst8(uint32_t* dst, uint32_t term, uint32_t inv, int n) {
+    const __m256i zero = _mm256_setzero_si256(), inv16 = _mm256_set1_epi16((short)inv);
+    const __m256i term16 = _mm256_unpacklo_epi8(_mm256_set1_epi32((int)term), zero);
+    const __m256i full = _mm256_set1_epi32((int)0xFF000000u);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i lo = _mm256_add_epi16(term16, Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv16)));
+        __m256i hi = _mm256_add_epi16(term16, Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv16)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), full));
+    }
+    return i;
+}
 #endif
 
 // ---------------------------------------------------------------- vertex layout
@@ -491,6 +553,11 @@ uint32_t BlendOne(const Pipe& p, uint32_t s, uint32_t d) {
 template <int K>
 void BlendSpanT(uint32_t* dst, const uint32_t* src, int n, const Pipe& p) {
     int i = 0;
+#if defined(OV_WIDE_BLENDS)
+    if constexpr (K == kAlpha) {
+        if (WideBlends()) i = AlphaSpan8(dst, src, n);
+    }
+#endif
 #if defined(__SSE2__)
     if constexpr (K == kAlpha) {
         const __m128i full = _mm_set1_epi32((int)0xFF000000u);
@@ -529,6 +596,9 @@ void BlendConstT(uint32_t* dst, uint32_t s, int n, const Pipe& p) {
         }
         uint32_t term = MulAll(s, a), inv = 255 - a;
         int i = 0;
+#if defined(OV_WIDE_BLENDS)
+        if (WideBlends()) i = AlphaConst8(dst, term, inv, n);
+#endif
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128(), inv16 = _mm_set1_epi16((short)inv), term16 = Lanes16(term);
         const __m128i full = _mm_set1_epi32((int)0xFF000000u);
@@ -1152,7 +1222,12 @@ void FlushDepth(Target& t) {
     t.depthStale = false;
 }
 
-void SetDeferredFills(bool on) { g_deferred = on; }
+void SetDeferredFills(bool on) {
+    g_deferred = on;
+#if defined(OV_WIDE_BLENDS)
+    g_wide = on;
+#endif
+}
 bool DeferredFills() { return g_deferred; }
 void SetQuadFastPath(bool on) { g_fastPath = on; }
 void SetPixels(bool on) { g_pixels = on; }
