@@ -371,6 +371,7 @@ void ResetForTests() {
     g_journalOn = false;
     JournalStore().clear();
     SetQuadFastPath(true);
+    SetDeferredFills(true);
     SetPixels(true);
     Counts() = RasterCounts{};
 }
@@ -491,6 +492,7 @@ HRESULT IDirect3DDevice8::Present(const RECT*, const RECT*, HWND, const RGNDATA*
     d->CheckLoss(true);
     if (d->lost) return D3DERR_DEVICELOST;
     if (host::Fault("Present")) return D3DERR_DRIVERINTERNALERROR;
+    FlushTarget(d->target);
     host::VideoPresent(d->colour.data(), d->target.width, d->target.height, d->FullScreen());
     return D3D_OK;
 }
@@ -537,12 +539,25 @@ HRESULT IDirect3DDevice8::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
         y1 = std::min(y1, vy1);
         if (x0 >= x1 || y0 >= y1) return;
         bool whole = x0 == 0 && y0 == 0 && x1 == tg.width && y1 == tg.height;
-        for (int64_t y = y0; y < y1; ++y) {
-            size_t row = (size_t)y * (size_t)tg.width;
-            if (flags & D3DCLEAR_TARGET) std::fill(tg.colour + row + x0, tg.colour + row + x1, pixel);
-            if (flags & D3DCLEAR_ZBUFFER) std::fill(tg.depth + row + x0, tg.depth + row + x1, zq);
+        if (flags & D3DCLEAR_TARGET) {
+            // Whole rows only wait for their colour; others are written.
+            if (DeferredFills() && x0 == 0 && x1 == tg.width) {
+                FillRows(tg, (int)y0, (int)y1, pixel);
+            } else {
+                for (int64_t y = y0; y < y1; ++y) {
+                    FlushRow(tg, (int)y);
+                    Fill32(tg.colour + (size_t)y * (size_t)tg.width + x0, pixel, (size_t)(x1 - x0));
+                }
+            }
         }
         if (flags & D3DCLEAR_ZBUFFER) {
+            if (whole && DeferredFills()) {
+                tg.depthStale = true;  // the uniform value below stands for every pixel
+            } else {
+                FlushDepth(tg);
+                for (int64_t y = y0; y < y1; ++y)
+                    Fill32(tg.depth + (size_t)y * (size_t)tg.width + x0, zq, (size_t)(x1 - x0));
+            }
             if (whole) {
                 tg.depthUniform = true;
                 tg.depthValue = zq;

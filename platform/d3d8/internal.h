@@ -23,7 +23,31 @@ public:
     D3DPOOL pool;
     bool locked = false;
     std::vector<uint32_t> texels;
+    // Per row, (width + 1) counts of the texels left of each column: those
+    // with alpha 0 in the low 16 bits, those with alpha 255 in the high 16.
+    mutable std::vector<uint32_t> rowCounts;
+    // (width + 1) x (height + 1) counts of the texels with alpha 0 above and
+    // left of each corner, so any rectangle is judged in four reads.
+    mutable std::vector<uint32_t> clearArea;
+    // Both are made by the first draw that reads them (TexelCounts) and
+    // dropped when the texels are locked.
+    mutable bool countsValid = false;
 };
+// The counts above, up to date, or false for a texture too wide for them.
+bool TexelCounts(const SoftTexture& t);
+// Whether every texel of the rectangle x0 <= x < x1, y0 <= y < y1 (inside
+// the texture) has alpha 0; needs TexelCounts.
+inline bool AllClear(const SoftTexture& t, int x0, int y0, int x1, int y1) {
+    const size_t w = (size_t)t.width + 1;
+    const uint32_t* a = t.clearArea.data();
+    uint32_t n = a[(size_t)y1 * w + x1] - a[(size_t)y0 * w + x1] - a[(size_t)y1 * w + x0] + a[(size_t)y0 * w + x0];
+    return n == (uint32_t)(x1 - x0) * (uint32_t)(y1 - y0);
+}
+// Texels with alpha 0 (low 16 bits) and 255 (high 16) in columns x0 <= x < x1 of row y.
+inline uint32_t RowCounts(const SoftTexture& t, int y, int x0, int x1) {
+    const uint32_t* r = t.rowCounts.data() + (size_t)y * ((size_t)t.width + 1);
+    return r[x1] - r[x0];
+}
 
 inline SoftTexture* Soft(IDirect3DBaseTexture8* t) { return static_cast<SoftTexture*>(t); }
 
@@ -38,7 +62,30 @@ struct Target {
     // the depth test needs no per-pixel work.
     bool depthUniform = true;
     uint32_t depthValue = 0;
+    // A clear of the whole depth buffer only sets the uniform value; the
+    // buffer itself is written when a draw first needs it per pixel.
+    bool depthStale = false;
+    // Rows whose every pixel is one colour that is not written yet: a clear,
+    // or a fill across the whole width, waits there until a draw or the
+    // presentation needs the row's pixels. Empty while no row waits.
+    std::vector<uint8_t> rowPending;
+    std::vector<uint32_t> rowColour;
+    int pendingRows = 0;
 };
+
+// Writes a value into n 32-bit words (four at a time).
+void Fill32(uint32_t* to, uint32_t value, size_t n);
+// Marks rows y0 <= y < y1 as one colour throughout.
+void FillRows(Target& t, int y0, int y1, uint32_t pixel);
+// Writes a waiting row's colour into it.
+void FlushRowSlow(Target& t, int y);
+inline void FlushRow(Target& t, int y) {
+    if (t.pendingRows != 0 && t.rowPending[(size_t)y]) FlushRowSlow(t, y);
+}
+// Writes every waiting row, and the depth buffer's uniform value when it
+// is stale.
+void FlushTarget(Target& t);
+void FlushDepth(Target& t);
 
 // The device state a draw reads.
 struct DrawState {
@@ -68,6 +115,11 @@ bool Draw(Target& target, const DrawState& state, Scratch& scratch, D3DPRIMITIVE
 // Tests switch the quad fast path off to compare it with the general path.
 void SetQuadFastPath(bool on);
 bool QuadFastPath();
+// Tests switch the waiting rows and the stale depth buffer off (every clear
+// and fill is then written at once), and with them the eight-pixel (AVX2)
+// alpha blends, to compare them with the direct writes.
+void SetDeferredFills(bool on);
+bool DeferredFills();
 struct RasterCounts {
     uint64_t fastQuads = 0;   // quads drawn by the fast path
     uint64_t triangles = 0;   // triangles drawn by the general path

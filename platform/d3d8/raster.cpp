@@ -41,13 +41,23 @@
 // Axis-aligned quads with an axis-aligned texture mapping (every unrotated
 // sprite) take a fast path that gives the same pixels without the per-pixel
 // edge and interpolation work; the commonest blends run four pixels at a
-// time (SSE2) with the same arithmetic.
+// time (SSE2) with the same arithmetic. Under the alpha blends a row of
+// texels that are all clear leaves the target alone and a row that is all
+// opaque is copied, judged from counts kept per texture (a quad of nothing
+// but clear texels costs its set-up only). A clear, or a fill of one colour
+// across whole rows, is kept per row as that colour until a draw or the
+// presentation needs the row's pixels, so a frame's clear and a full-screen
+// fill beneath an opaque background write nothing.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define OV_WIDE_BLENDS 1
 #endif
 
 #include "platform/d3d8/internal.h"
@@ -58,6 +68,7 @@ namespace {
 
 bool g_fastPath = true;
 bool g_pixels = true;
+bool g_deferred = true;
 RasterCounts g_counts;
 
 constexpr double kGuard = 1048576.0;      // guard band, pixels either side of the origin
@@ -131,6 +142,64 @@ inline __m128i Modulate4(__m128i t, __m128i c16) {
 inline __m128i Lanes16(uint32_t c) { return _mm_unpacklo_epi8(_mm_set1_epi32((int)c), _mm_setzero_si128()); }
 #endif
 
+#if defined(OV_WIDE_BLENDS)
+// Eight pixels at a time on processors with AVX2, with the arithmetic of
+// the four-pixel code above (every step works within 128-bit halves, so
+// the pixels keep their order). Each returns how many pixels it did.
+bool g_wide = true;
+bool WideBlends() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return g_wide && has;
+}
+
+__attribute__((target("avx2"))) inline __m256i Div255x8(__m256i t) {
+    t = _mm256_add_epi16(t, _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+__attribute__((target("avx2"))) int AlphaSpan8(uint32_t* dst, const uint32_t* src, int n) {
+    const __m256i zero = _mm256_setzero_si256(), full16 = _mm256_set1_epi16(255);
+    const __m256i full = _mm256_set1_epi32((int)0xFF000000u);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i a = _mm256_and_si256(s, full);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, full)) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), s);
+            continue;
+        }
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero)) == -1) continue;
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i al = _mm256_srli_epi32(s, 24);
+        al = _mm256_or_si256(al, _mm256_slli_epi32(al, 16));
+        __m256i aLo = _mm256_unpacklo_epi32(al, al), aHi = _mm256_unpackhi_epi32(al, al);
+        __m256i lo = _mm256_add_epi16(
+            Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), aLo)),
+            Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), _mm256_sub_epi16(full16, aLo))));
+        __m256i hi = _mm256_add_epi16(
+            Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), aHi)),
+            Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), _mm256_sub_epi16(full16, aHi))));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), full));
+    }
+    return i;
+}
+
+// term: the source times its alpha; inv: 255 minus that alpha.
+__attribute__((target("avx2"))) int AlphaConst8(uint32_t* dst, uint32_t term, uint32_t inv, int n) {
+    const __m256i zero = _mm256_setzero_si256(), inv16 = _mm256_set1_epi16((short)inv);
+    const __m256i term16 = _mm256_unpacklo_epi8(_mm256_set1_epi32((int)term), zero);
+    const __m256i full = _mm256_set1_epi32((int)0xFF000000u);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        __m256i lo = _mm256_add_epi16(term16, Div255x8(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), inv16)));
+        __m256i hi = _mm256_add_epi16(term16, Div255x8(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), inv16)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_packus_epi16(lo, hi), full));
+    }
+    return i;
+}
+#endif
+
 // ---------------------------------------------------------------- vertex layout
 struct Layout {
     UINT size = 0;
@@ -169,6 +238,7 @@ struct RVert {
 enum BlendKind { kOpaque, kAlpha, kAddAlpha, kInvSrcColour, kAdd, kSrcColour, kInvDest, kGeneric };
 
 struct Pipe {
+    const SoftTexture* texture = nullptr;  // set with tex
     const uint32_t* tex = nullptr;
     int tw = 1, th = 1;
     uint32_t addrU = D3DTADDRESS_WRAP, addrV = D3DTADDRESS_WRAP, border = 0;
@@ -209,6 +279,7 @@ Pipe MakePipe(const Target& tg, const DrawState& st) {
     const DWORD* ts = st.stage0;
     Pipe p;
     if (st.texture && !st.texture->texels.empty()) {
+        p.texture = st.texture;
         p.tex = st.texture->texels.data();
         p.tw = (int)st.texture->width;
         p.th = (int)st.texture->height;
@@ -365,6 +436,42 @@ int TexelIndex(double s, int size, uint32_t mode, bool backward) {
     }
 }
 
+// Whether two coordinates along a line of pixels fall in one texel before
+// addressing, by the rule of TexelIndex. That index never decreases as the
+// coordinate grows, so equal ends of a run of pixels mean one texel for the
+// whole run.
+bool SameTexel(double a, double b, bool backward) {
+    if (!(std::fabs(a) < 1e15) || !(std::fabs(b) < 1e15)) return false;
+    auto raw = [backward](double s) {
+        double t = s * 2048.0 + 0.5;
+        int64_t q = (int64_t)t;
+        if ((double)q > t) --q;
+        int64_t i = q >> 11;
+        if (backward && (q & 2047) == 0) i -= 1;
+        return i;
+    };
+    return raw(a) == raw(b);
+}
+
+// Whether the coordinates first + k * step, k = 0 .. n - 1, fall in n
+// texels one after another before addressing, by the rule of TexelIndex;
+// *index is then the first of them. It holds when the step is one texel up
+// to a drift of less than a quarter of the 1/2048 rounding over the run and
+// the first coordinate lies near the middle of a rounding step (as any
+// texel-aligned coordinate does): then every coordinate rounds to the first
+// one's step plus k whole texels.
+bool StepsByOne(double first, double step, int n, bool backward, int64_t* index) {
+    if (!(std::fabs(first) < 1e6) || !(std::fabs(step - 1.0) * 2048.0 * n < 0.25)) return false;
+    double t = first * 2048.0 + 0.5;
+    int64_t q = (int64_t)t;
+    if ((double)q > t) --q;
+    double within = t - (double)q;
+    if (within < 0.3 || within > 0.7) return false;
+    if (backward) q -= 1;
+    *index = q >> 11;
+    return true;
+}
+
 inline uint32_t Fetch(const Pipe& p, int col, int row) {
     if (col < 0 || row < 0) return p.border;
     return p.tex[(size_t)row * (size_t)p.tw + (size_t)col];
@@ -446,6 +553,11 @@ uint32_t BlendOne(const Pipe& p, uint32_t s, uint32_t d) {
 template <int K>
 void BlendSpanT(uint32_t* dst, const uint32_t* src, int n, const Pipe& p) {
     int i = 0;
+#if defined(OV_WIDE_BLENDS)
+    if constexpr (K == kAlpha) {
+        if (WideBlends()) i = AlphaSpan8(dst, src, n);
+    }
+#endif
 #if defined(__SSE2__)
     if constexpr (K == kAlpha) {
         const __m128i full = _mm_set1_epi32((int)0xFF000000u);
@@ -474,16 +586,19 @@ void BlendSpanT(uint32_t* dst, const uint32_t* src, int n, const Pipe& p) {
 template <int K>
 void BlendConstT(uint32_t* dst, uint32_t s, int n, const Pipe& p) {
     if constexpr (K == kOpaque) {
-        std::fill(dst, dst + n, s | 0xFF000000u);
+        Fill32(dst, s | 0xFF000000u, (size_t)n);
     } else if constexpr (K == kAlpha) {
         uint32_t a = s >> 24;
         if (a == 0) return;
         if (a == 255) {
-            std::fill(dst, dst + n, s | 0xFF000000u);
+            Fill32(dst, s | 0xFF000000u, (size_t)n);
             return;
         }
         uint32_t term = MulAll(s, a), inv = 255 - a;
         int i = 0;
+#if defined(OV_WIDE_BLENDS)
+        if (WideBlends()) i = AlphaConst8(dst, term, inv, n);
+#endif
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128(), inv16 = _mm_set1_epi16((short)inv), term16 = Lanes16(term);
         const __m128i full = _mm_set1_epi32((int)0xFF000000u);
@@ -523,6 +638,34 @@ void BlendConst(uint32_t* dst, uint32_t s, int n, const Pipe& p) {
         case kSrcColour: BlendConstT<kSrcColour>(dst, s, n, p); break;
         case kInvDest: BlendConstT<kInvDest>(dst, s, n, p); break;
         default: BlendConstT<kGeneric>(dst, s, n, p); break;
+    }
+}
+
+// One colour blended over n pixels of row py from px0. A row that waits
+// with one colour stays waiting when the span covers it whole: the result
+// is one colour again. A whole row of a result that does not depend on the
+// target waits in the same way.
+void RowConst(Target& tg, const Pipe& p, int py, int px0, int n, uint32_t s) {
+    if (g_deferred && px0 == 0 && n == tg.width) {
+        if (tg.pendingRows != 0 && tg.rowPending[(size_t)py]) {
+            tg.rowColour[(size_t)py] = BlendOne(p, s, tg.rowColour[(size_t)py]);
+            return;
+        }
+        if (p.blend == kOpaque || (p.blend == kAlpha && (s >> 24) == 255)) {
+            FillRows(tg, py, py + 1, s | 0xFF000000u);
+            return;
+        }
+    }
+    FlushRow(tg, py);
+    BlendConst(tg.colour + (size_t)py * tg.width + px0, s, n, p);
+}
+
+// Row py is about to be written whole without being read: a colour it
+// waits with is dropped.
+inline void DropRow(Target& tg, int py) {
+    if (tg.pendingRows != 0 && tg.rowPending[(size_t)py]) {
+        tg.rowPending[(size_t)py] = 0;
+        --tg.pendingRows;
     }
 }
 
@@ -600,7 +743,7 @@ bool TryQuad(Target& tg, const Pipe& p, Scratch& sc, const RVert* v) {
     SourceKind kind = SourceOf(p, colour);
     if (kind == kSrcConstant) {
         uint32_t s = Combine(p, 0xFFFFFFFFu, colour);
-        for (int py = py0; py < py1; ++py) BlendConst(tg.colour + (size_t)py * tg.width + px0, s, n, p);
+        for (int py = py0; py < py1; ++py) RowConst(tg, p, py, px0, n, s);
         return true;
     }
 
@@ -624,6 +767,18 @@ bool TryQuad(Target& tg, const Pipe& p, Scratch& sc, const RVert* v) {
             if (++c == p.tw) c = 0;
         }
         uniform = n == 1;
+    } else if (int64_t c0 = 0; StepsByOne(s0 + ((double)px0 - x0) * ds, ds, n, EdgeBackward(ds, 0), &c0) &&
+                               c0 >= 0 && c0 + n <= p.tw) {
+        // Nearly one texel per pixel (coordinates of a texture whose size
+        // is no power of two), inside the texture: the columns count on.
+        for (int i = 0; i < n; ++i) sc.columns[(size_t)i] = (int32_t)c0 + i;
+        uniform = n == 1;
+    } else if (n > 1 && SameTexel(s0 + ((double)px0 - x0) * ds, s0 + ((double)(px0 + (n - 1)) - x0) * ds,
+                                  EdgeBackward(ds, 0))) {
+        // A texel stretched across the whole span.
+        int c = TexelIndex(s0 + ((double)px0 - x0) * ds, p.tw, p.addrU, EdgeBackward(ds, 0));
+        std::fill(sc.columns.begin(), sc.columns.end(), c);
+        contiguous = false;
     } else {
         for (int i = 0; i < n; ++i) {
             int c = TexelIndex(s0 + ((double)(px0 + i) - x0) * ds, p.tw, p.addrU, EdgeBackward(ds, 0));
@@ -633,28 +788,65 @@ bool TryQuad(Target& tg, const Pipe& p, Scratch& sc, const RVert* v) {
         }
     }
     const int32_t* cols = sc.columns.data();
+    // Rows of texels that run on one by one can be judged whole from the
+    // texture's counts: all alpha 0 leaves the target as it is under the
+    // alpha blends (a modulated alpha 0 stays 0), all alpha 255 copies
+    // straight.
+    const bool runs = contiguous && !uniform && p.texture && TexelCounts(*p.texture);
+    const bool skipClear = runs && (kind == kSrcTexel || kind == kSrcModulate) &&
+                           (p.blend == kAlpha || p.blend == kAddAlpha);
+    const bool copyOpaque = runs && kind == kSrcTexel && (p.blend == kAlpha || p.blend == kOpaque);
+    const bool wholeRow = px0 == 0 && n == tg.width;
     sc.source.resize((size_t)n);
     uint32_t* src = sc.source.data();
     bool rowStep = dt == 1.0 && p.addrV == D3DTADDRESS_WRAP && std::fabs(t0) < 1e9;
-    int row = rowStep ? TexelIndex(t0 + ((double)py0 - y0), p.th, p.addrV, false) : 0;
+    // One texel row for every pixel row (a stretched texel).
+    const bool oneRow = !rowStep && py1 - py0 > 1 &&
+                        SameTexel(t0 + ((double)py0 - y0) * dt, t0 + ((double)(py1 - 1) - y0) * dt, EdgeBackward(0, dt));
+    // Nearly one texel row per pixel row, inside the texture.
+    int64_t firstRow = 0;
+    const bool rowsRun = !rowStep && !oneRow &&
+                         StepsByOne(t0 + ((double)py0 - y0) * dt, dt, py1 - py0, EdgeBackward(0, dt), &firstRow) &&
+                         firstRow >= 0 && firstRow + (py1 - py0) <= p.th;
+    int row = rowStep  ? TexelIndex(t0 + ((double)py0 - y0), p.th, p.addrV, false)
+              : oneRow ? TexelIndex(t0 + ((double)py0 - y0) * dt, p.th, p.addrV, EdgeBackward(0, dt))
+              : rowsRun ? (int)firstRow
+                        : 0;
+    if (skipClear && (rowStep || rowsRun) && row + (py1 - py0) <= p.th &&
+        AllClear(*p.texture, cols[0], row, cols[0] + n, row + (py1 - py0)))
+        return true;  // nothing but clear texels
     for (int py = py0; py < py1; ++py) {
         uint32_t* dst = tg.colour + (size_t)py * tg.width + px0;
         if (py > py0 && rowStep && ++row == p.th) row = 0;
-        if (!rowStep) row = TexelIndex(t0 + ((double)py - y0) * dt, p.th, p.addrV, EdgeBackward(0, dt));
+        if (rowsRun) row = (int)firstRow + (py - py0);
+        if (!rowStep && !oneRow && !rowsRun) row = TexelIndex(t0 + ((double)py - y0) * dt, p.th, p.addrV, EdgeBackward(0, dt));
         if (row < 0) {
-            uint32_t s = Combine(p, p.border, colour);
-            BlendConst(dst, s, n, p);
+            RowConst(tg, p, py, px0, n, Combine(p, p.border, colour));
             continue;
         }
         const uint32_t* texRow = p.tex + (size_t)row * (size_t)p.tw;
         if (uniform) {
             // One texel across the row (a stretched texel, as fades draw).
             uint32_t texel = cols[0] < 0 ? p.border : texRow[cols[0]];
-            BlendConst(dst, kind == kSrcTexel ? texel : kind == kSrcModulate ? Modulate(texel, colour)
-                                                                             : Combine(p, texel, colour),
-                       n, p);
+            RowConst(tg, p, py, px0, n,
+                     kind == kSrcTexel     ? texel
+                     : kind == kSrcModulate ? Modulate(texel, colour)
+                                            : Combine(p, texel, colour));
             continue;
         }
+        if (skipClear || copyOpaque) {
+            const uint32_t counts = RowCounts(*p.texture, row, cols[0], cols[0] + n);
+            if (skipClear && (counts & 0xFFFFu) == (uint32_t)n) continue;
+            if (copyOpaque && (counts >> 16) == (uint32_t)n) {
+                if (wholeRow)
+                    DropRow(tg, py);
+                else
+                    FlushRow(tg, py);
+                std::memcpy(dst, texRow + cols[0], (size_t)n * 4);
+                continue;
+            }
+        }
+        FlushRow(tg, py);
         if (kind == kSrcTexel && contiguous) {
             BlendSpan(dst, texRow + cols[0], n, p);
             continue;
@@ -788,6 +980,7 @@ void RasterInside(Target& tg, const Pipe& p, Scratch& sc, const TV* tri, bool co
         if (!Compare(p.zFunc, QuantizeDepth(v0.z, tg.depthMax), tg.depthValue)) return;
         perPixelDepth = false;
     }
+    if (perPixelDepth) FlushDepth(tg);
     bool masked = perPixelDepth || p.alphaTest;
     SourceKind kind = constColour ? SourceOf(p, colour) : kSrcCombine;
     uint32_t constSrc = kind == kSrcConstant ? Combine(p, 0xFFFFFFFFu, colour) : 0;
@@ -814,9 +1007,10 @@ void RasterInside(Target& tg, const Pipe& p, Scratch& sc, const TV* tri, bool co
         uint32_t* dst = tg.colour + (size_t)py * tg.width + sx0;
         double dy = (double)py - y0;
         if (kind == kSrcConstant && !masked) {
-            BlendConst(dst, constSrc, n, p);
+            RowConst(tg, p, py, sx0, n, constSrc);
             continue;
         }
+        FlushRow(tg, py);
         uint32_t* src = sc.source.data();
         uint8_t* keep = sc.mask.data();
         for (int i = 0; i < n; ++i) {
@@ -985,6 +1179,56 @@ bool Draw(Target& tg, const DrawState& st, Scratch& sc, D3DPRIMITIVETYPE type, U
     return true;
 }
 
+void Fill32(uint32_t* to, uint32_t value, size_t n) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32((int)value);
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 4), v);
+    }
+#endif
+    for (; i < n; ++i) to[i] = value;
+}
+
+void FillRows(Target& t, int y0, int y1, uint32_t pixel) {
+    if (t.rowPending.size() != (size_t)t.height) {
+        t.rowPending.assign((size_t)t.height, 0);
+        t.rowColour.assign((size_t)t.height, 0);
+        t.pendingRows = 0;
+    }
+    for (int y = y0; y < y1; ++y) {
+        if (!t.rowPending[(size_t)y]) {
+            t.rowPending[(size_t)y] = 1;
+            ++t.pendingRows;
+        }
+        t.rowColour[(size_t)y] = pixel;
+    }
+}
+
+void FlushRowSlow(Target& t, int y) {
+    Fill32(t.colour + (size_t)y * (size_t)t.width, t.rowColour[(size_t)y], (size_t)t.width);
+    t.rowPending[(size_t)y] = 0;
+    --t.pendingRows;
+}
+
+void FlushTarget(Target& t) {
+    for (int y = 0; y < t.height && t.pendingRows != 0; ++y) FlushRow(t, y);
+}
+
+void FlushDepth(Target& t) {
+    if (!t.depthStale) return;
+    Fill32(t.depth, t.depthValue, (size_t)t.width * (size_t)t.height);
+    t.depthStale = false;
+}
+
+void SetDeferredFills(bool on) {
+    g_deferred = on;
+#if defined(OV_WIDE_BLENDS)
+    g_wide = on;
+#endif
+}
+bool DeferredFills() { return g_deferred; }
 void SetQuadFastPath(bool on) { g_fastPath = on; }
 void SetPixels(bool on) { g_pixels = on; }
 bool Pixels() { return g_pixels; }

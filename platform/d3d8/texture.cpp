@@ -8,6 +8,31 @@ namespace d3d8soft {
 SoftTexture::SoftTexture(UINT w, UINT h, D3DFORMAT f, D3DPOOL p)
     : width(w), height(h), format(f), pool(p), texels((size_t)w * h, 0u) {}
 
+bool TexelCounts(const SoftTexture& t) {
+    if (t.countsValid) return true;
+    if (t.width >= 65536 || t.texels.size() != (size_t)t.width * t.height ||
+        t.texels.size() >= ((size_t)1 << 32))
+        return false;
+    const size_t w = (size_t)t.width, stride = w + 1;
+    t.rowCounts.assign(stride * t.height, 0);
+    t.clearArea.assign(stride * (t.height + 1), 0);
+    for (size_t y = 0; y < t.height; ++y) {
+        const uint32_t* row = t.texels.data() + y * w;
+        uint32_t* counts = t.rowCounts.data() + y * stride;
+        const uint32_t* above = t.clearArea.data() + y * stride;
+        uint32_t* area = t.clearArea.data() + (y + 1) * stride;
+        uint32_t clearInRow = 0;
+        for (size_t x = 0; x < w; ++x) {
+            uint32_t a = row[x] >> 24;
+            counts[x + 1] = counts[x] + (a == 0 ? 1u : 0u) + (a == 255 ? 0x10000u : 0u);
+            clearInRow += a == 0 ? 1u : 0u;
+            area[x + 1] = above[x + 1] + clearInRow;
+        }
+    }
+    t.countsValid = true;
+    return true;
+}
+
 }  // namespace d3d8soft
 
 using d3d8soft::Soft;
@@ -51,6 +76,9 @@ HRESULT IDirect3DTexture8::LockRect(UINT level, D3DLOCKED_RECT* locked, const RE
         y = (size_t)rect->top;
     }
     t->locked = true;
+    t->countsValid = false;  // the texels may change
+    t->rowCounts.clear();
+    t->clearArea.clear();
     locked->Pitch = (int)(t->width * 4);
     locked->pBits = t->texels.data() + y * t->width + x;
     return D3D_OK;
