@@ -1,22 +1,26 @@
-// The two builds' runners on one replay: ov_replay (Ov_Game's code) and
-// ov_replay_b (Ov_Game_b's), each a process of its own in a scratch folder.
-// They play alike and draw the same calls but for the second build's
-// shifted reads and its pause tint; their pictures differ only inside the
-// destinations of the draws whose reads moved.
-#include <sys/wait.h>
+// The two builds as processes of their own in a scratch folder. The
+// runners on one replay, ov_replay (Ov_Game's code) and ov_replay_b
+// (Ov_Game_b's), play alike and draw the same calls but for the second
+// build's shifted reads and its pause tint; their pictures differ only
+// inside the destinations of the draws whose reads moved. The two games on
+// the headless host share one single-instance lock.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "image.h"
@@ -230,6 +234,87 @@ TEST_F(SecondBuild, SameReplayDiffersOnlyInsideTheShiftedDraws) {
     EXPECT_GT(fractionalCamera, 0);
     EXPECT_GT(pausedFrames, 0);
     std::printf("[ info ] %d pixels differ, all inside the shifted draws\n", differingPixels);
+}
+
+// ---------------------------------------------------------------- one lock for both
+
+// A game of one build started in a folder of its own that holds the built
+// data; all games of a test share one temporary folder, where the headless
+// host keeps its locks.
+class BothGames : public SecondBuild {
+protected:
+    pid_t Start(const char* exe, const std::string& name) const {
+        const std::string folder = dir + "/" + name;
+        fs::create_directories(folder);
+        if (!fs::exists(folder + "/game")) {
+            fs::copy_file(exe, folder + "/game");
+            for (const char* data : {"bin", "mains", "data1.dat"}) fs::create_symlink(kData + "/" + data, folder + "/" + data);
+        }
+        fs::create_directories(dir + "/tmp");
+        const std::string out = folder + "/out.txt", tmp = dir + "/tmp";
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("TMPDIR", tmp.c_str(), 1);
+            int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || chdir(folder.c_str()) != 0) _exit(126);
+            dup2(fd, 1);
+            dup2(fd, 2);
+            execl("./game", "game", (char*)nullptr);
+            _exit(127);
+        }
+        return pid;
+    }
+    // True once the game holds a lock in the shared temporary folder.
+    bool WaitForLock(pid_t pid) const {
+        for (int i = 0; i < 1000; ++i) {
+            if (waitpid(pid, nullptr, WNOHANG) != 0) return false;  // it ended
+            for (const fs::directory_entry& e : fs::directory_iterator(dir + "/tmp"))
+                if (e.path().filename().string().rfind("ov-headless-", 0) == 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // "exit N" or "signal N" once the process ends; "running" when it has
+    // not ended after a long while (it is then stopped).
+    static std::string Finish(pid_t pid) {
+        int status = 0;
+        for (int i = 0; i < 3000; ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                                         : "signal " + std::to_string(WTERMSIG(status));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return "running";
+    }
+    static void Stop(pid_t pid) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+TEST_F(BothGames, EitherRefusesToStartWhileTheOtherRuns) {
+    const struct {
+        const char *first, *firstName, *second, *secondName;
+    } cases[] = {{OV_HEADLESS_GAME_A, "a", OV_HEADLESS_GAME_B, "b"},
+                 {OV_HEADLESS_GAME_B, "b", OV_HEADLESS_GAME_A, "a"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.secondName << " while " << c.firstName << " runs");
+        fs::remove_all(dir + "/tmp");
+        const std::string firstName = std::string("first-") + c.firstName;
+        const std::string secondName = std::string("second-") + c.secondName;
+        const pid_t first = Start(c.first, firstName);
+        ASSERT_TRUE(WaitForLock(first)) << Read(firstName + "/out.txt");
+        const pid_t second = Start(c.second, secondName);
+        EXPECT_EQ("exit 0", Finish(second));
+        const std::string out = Read(secondName + "/out.txt");
+        EXPECT_NE(std::string::npos, out.find("[message box] ERROR: アプリケーションの多重起動はできません。")) << out;
+        EXPECT_NE(std::string::npos, out.find("Exception : IsMultiBoot")) << out;
+        // The first one plays on.
+        EXPECT_EQ(0, waitpid(first, nullptr, WNOHANG));
+        Stop(first);
+    }
 }
 
 }  // namespace
