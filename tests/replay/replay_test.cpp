@@ -493,8 +493,9 @@ TEST_F(Replay, FromSelectIntoAStageAndBack) {
     ASSERT_EQ(60u, t.size());
     // The save's record and lives as frame 1 draws them: 1-1's rank 2 mark,
     // stretched to 30 rows, and the tens digit of 42 lives.
+    const std::vector<Json> firstDraws = Lines("d.jsonl");  // held: the loop below walks into it
     auto draws = [&](const std::vector<float>& r) {
-        for (const Json& c : Lines("d.jsonl")[0]["draws"].items) {
+        for (const Json& c : firstDraws[0]["draws"].items) {
             bool same = c.items[1].number == 18;
             for (size_t i = 0; same && i < r.size(); ++i) same = c.items[2 + i].text == Bits(r[i]);
             if (same) return true;
