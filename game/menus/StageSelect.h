@@ -61,5 +61,15 @@ void DrawSelectPage(int world, float dx, int lives, int coins, const int bestRan
 void DrawStageSelect(int lives, int coins, const int bestRank[WorldCount][StagesPerWorld],
                      const int noCollectClear[WorldCount][StagesPerWorld],
                      const int stageNames[WorldCount][StagesPerWorld][NameLength]);
+// The same with the executable's texel shift as an argument (0 or 1; the
+// forms above pass the executable's own): with 1 every sprite of the
+// stage-select sheet but the large digits is read one texel further right,
+// and the page background one texel lower.
+void DrawSelectPage(int world, float dx, int lives, int coins, const int bestRank[WorldCount][StagesPerWorld],
+                    const int noCollectClear[WorldCount][StagesPerWorld],
+                    const int stageNames[WorldCount][StagesPerWorld][NameLength], int texelShift);
+void DrawStageSelect(int lives, int coins, const int bestRank[WorldCount][StagesPerWorld],
+                     const int noCollectClear[WorldCount][StagesPerWorld],
+                     const int stageNames[WorldCount][StagesPerWorld][NameLength], int texelShift);
 
 }  // namespace Game

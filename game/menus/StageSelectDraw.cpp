@@ -46,25 +46,27 @@ void Advance(Pulse* p, int counter, float x, float y) {
 
 // ---------------------------------------------------------------- sprites
 
-// The one place where each sheet's source rectangles are made.
-OvRect SheetSource(float x, float y, float w, float h) { return OvRect(x, y, w, h); }
-OvRect PageSource(int world) {
-    return OvRect((float)(((world - 1) % 3) * 640), (float)(((world - 1) / 3) * 480), 640, 480);
+// The one place where each sheet's source rectangles are made. shift moves
+// the read that many texels: to the right on the sheet, down on the pages.
+OvRect SheetSource(float x, float y, float w, float h, int shift) { return OvRect(x + (float)shift, y, w, h); }
+OvRect PageSource(int world, int shift) {
+    return OvRect((float)(((world - 1) % 3) * 640), (float)(((world - 1) / 3) * 480 + shift), 640, 480);
 }
 OvRect GlyphSource(int code) {
     return OvRect((float)(((code - 1) % GlyphsPerRow) * 32), (float)(((code - 1) / GlyphsPerRow) * 32), 20, 32);
 }
 
-// A sprite of the stage-select sheet drawn at its own size or stretched.
-void Sheet(float sx, float sy, float sw, float sh, float x, float y, float w, float h) {
-    const OvRect source = SheetSource(sx, sy, sw, sh);
+// A sprite of the stage-select sheet drawn at its own size or stretched,
+// read shift texels further right.
+void Sheet(int shift, float sx, float sy, float sw, float sh, float x, float y, float w, float h) {
+    const OvRect source = SheetSource(sx, sy, sw, sh, shift);
     const OvRect destination(x, y, w, h);
     OvSprite::Draw(TextureSlot::StageSelect, &source, &destination, Unchanged);
 }
 
-void Pulsed(float sx, float sy, float sw, float sh, float x, float y, bool selected, const Pulse& p) {
-    if (selected) Sheet(sx, sy, sw, sh, x + p.offsetX, y + p.offsetY, sw * p.scaleX, sh * p.scaleY);
-    else Sheet(sx, sy, sw, sh, x, y, sw, sh);
+void Pulsed(int shift, float sx, float sy, float sw, float sh, float x, float y, bool selected, const Pulse& p) {
+    if (selected) Sheet(shift, sx, sy, sw, sh, x + p.offsetX, y + p.offsetY, sw * p.scaleX, sh * p.scaleY);
+    else Sheet(shift, sx, sy, sw, sh, x, y, sw, sh);
 }
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
@@ -73,23 +75,24 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 constexpr float LivesRow = 129, CoinRow = 169, LabelRow = 362;
 
-void Digit(float row, int d, float x, float y) { Sheet((float)(30 * d), row, 30, 39, x, y, 30, 39); }
-void LargeDigit(int d, float x, float y) { Sheet((float)(36 * d), 207, 36, 49, x, y, 36, 49); }
+void Digit(int shift, float row, int d, float x, float y) { Sheet(shift, (float)(30 * d), row, 30, 39, x, y, 30, 39); }
+// The large digits are read in place in both builds.
+void LargeDigit(int d, float x, float y) { Sheet(0, (float)(36 * d), 207, 36, 49, x, y, 36, 49); }
 
 // Lives right-aligned with the units at x 100: up to four digits, so more
 // than 9999 show 9999 and fewer than 0 show 0.
-void DrawLives(int lives, float dx) {
+void DrawLives(int shift, int lives, float dx) {
     const int shown = Clamp(lives, 0, 9999);
-    if (shown >= 1000) Digit(LivesRow, shown / 1000, 10 + dx, 238);
-    if (shown >= 100) Digit(LivesRow, shown % 1000 / 100, 40 + dx, 238);
-    if (shown >= 10) Digit(LivesRow, shown % 100 / 10, 70 + dx, 238);
-    Digit(LivesRow, shown % 10, 100 + dx, 238);
+    if (shown >= 1000) Digit(shift, LivesRow, shown / 1000, 10 + dx, 238);
+    if (shown >= 100) Digit(shift, LivesRow, shown % 1000 / 100, 40 + dx, 238);
+    if (shown >= 10) Digit(shift, LivesRow, shown % 100 / 10, 70 + dx, 238);
+    Digit(shift, LivesRow, shown % 10, 100 + dx, 238);
 }
 
-void DrawCoins(int coins, float dx) {
+void DrawCoins(int shift, int coins, float dx) {
     const int shown = Clamp(coins, 0, 99);
-    if (shown >= 10) Digit(CoinRow, shown / 10, 70 + dx, 328);
-    Digit(CoinRow, shown % 10, 100 + dx, 328);
+    if (shown >= 10) Digit(shift, CoinRow, shown / 10, 70 + dx, 328);
+    Digit(shift, CoinRow, shown % 10, 100 + dx, 328);
 }
 
 // Two large digits at most: the item sum right-aligned at x 384, the quota
@@ -126,31 +129,31 @@ void DrawName(const int name[NameLength], int length, float x, float y) {
 
 // Rank 1 has a mark of its own; ranks 2 to 4 are 24 rows stretched to 30.
 // Anything else is no rank of the sheet's and draws nothing.
-void DrawRank(int rank, float x, float y) {
-    if (rank == 1) Sheet(120, 256, 24, 30, x, y, 24, 30);
-    else if (rank >= 2 && rank <= 4) Sheet(120, (float)(238 + 24 * rank), 24, 24, x, y + 4, 24, 30);
+void DrawRank(int shift, int rank, float x, float y) {
+    if (rank == 1) Sheet(shift, 120, 256, 24, 30, x, y, 24, 30);
+    else if (rank >= 2 && rank <= 4) Sheet(shift, 120, (float)(238 + 24 * rank), 24, 24, x, y + 4, 24, 30);
 }
 
-void DrawStageCell(int world, int i, float dx, const int bestRank[WorldCount][StagesPerWorld],
+void DrawStageCell(int shift, int world, int i, float dx, const int bestRank[WorldCount][StagesPerWorld],
                    const int noCollectClear[WorldCount][StagesPerWorld],
                    const int stageNames[WorldCount][StagesPerWorld][NameLength]) {
     const int c = i % 3, r = i / 3;
     const float cx = (float)(130 * c) + dx, ry = (float)(100 * r);
-    Pulsed(0, 256, 120, 90, 140 + cx, 172 + ry, selectCursor == i + 1, pulseA);
+    Pulsed(shift, 0, 256, 120, 90, 140 + cx, 172 + ry, selectCursor == i + 1, pulseA);
     DrawName(stageNames[world - 1][i], stageNameLengths[world - 1][i], 200 + cx, 215 + ry);
-    Digit(LabelRow, world, 155 + cx, 180 + ry);
-    Sheet(300, LabelRow, 30, 39, 185 + cx, 180 + ry, 30, 39);
-    Digit(LabelRow, i + 1, 215 + cx, 180 + ry);
-    DrawRank(bestRank[world - 1][i], 206 + cx, 165 + ry);
-    if (noCollectClear[world - 1][i] == 1) Sheet(144, 256, 30, 30, 230 + cx, 165 + ry, 30, 30);
+    Digit(shift, LabelRow, world, 155 + cx, 180 + ry);
+    Sheet(shift, 300, LabelRow, 30, 39, 185 + cx, 180 + ry, 30, 39);
+    Digit(shift, LabelRow, i + 1, 215 + cx, 180 + ry);
+    DrawRank(shift, bestRank[world - 1][i], 206 + cx, 165 + ry);
+    if (noCollectClear[world - 1][i] == 1) Sheet(shift, 144, 256, 30, 30, 230 + cx, 165 + ry, 30, 30);
 }
 
-void DrawBottomRow(float dx) {
-    Pulsed(0, 0, 144, 60, 23 + dx, 403, selectCursor == CellPreviousWorld, pulseA);
-    Pulsed(110, 60, 86, 52, 170 + dx, 410, selectCursor == CellPreviousWorld, pulseB);
-    Pulsed(0, 60, 110, 69, 271 + dx, 400, selectCursor == CellTitle, pulseA);
-    Pulsed(144, 0, 144, 60, 484 + dx, 403, selectCursor == CellNextWorld, pulseA);
-    Pulsed(196, 60, 86, 52, 395 + dx, 410, selectCursor == CellNextWorld, pulseB);
+void DrawBottomRow(int shift, float dx) {
+    Pulsed(shift, 0, 0, 144, 60, 23 + dx, 403, selectCursor == CellPreviousWorld, pulseA);
+    Pulsed(shift, 110, 60, 86, 52, 170 + dx, 410, selectCursor == CellPreviousWorld, pulseB);
+    Pulsed(shift, 0, 60, 110, 69, 271 + dx, 400, selectCursor == CellTitle, pulseA);
+    Pulsed(shift, 144, 0, 144, 60, 484 + dx, 403, selectCursor == CellNextWorld, pulseA);
+    Pulsed(shift, 196, 60, 86, 52, 395 + dx, 410, selectCursor == CellNextWorld, pulseB);
 }
 
 }  // namespace
@@ -169,31 +172,32 @@ void PulseStep() {
 
 void DrawSelectPage(int world, float dx, int lives, int coins, const int bestRank[WorldCount][StagesPerWorld],
                     const int noCollectClear[WorldCount][StagesPerWorld],
-                    const int stageNames[WorldCount][StagesPerWorld][NameLength]) {
+                    const int stageNames[WorldCount][StagesPerWorld][NameLength], int texelShift) {
     // Every world number indexes the nine pages and tables.
     if (world < 1 || world > WorldCount) return;
-    const OvRect source = PageSource(world);
+    const OvRect source = PageSource(world, texelShift);
     const OvRect destination(dx, 0, 640, 480);
     OvSprite::Draw(TextureSlot::StageSelectPages, &source, &destination, Unchanged);
-    DrawLives(lives, dx);
-    DrawCoins(coins, dx);
+    DrawLives(texelShift, lives, dx);
+    DrawCoins(texelShift, coins, dx);
     DrawItemSum(worldItemSums[world - 1], dx);
     DrawQuota(itemQuota[world - 1], dx);
-    for (int i = 0; i < StagesPerWorld; ++i) DrawStageCell(world, i, dx, bestRank, noCollectClear, stageNames);
-    if (worldItemSums[world - 1] < itemQuota[world - 1]) Sheet(174, 256, 46, 72, 436 + dx, 285, 46, 72);
-    DrawBottomRow(dx);
+    for (int i = 0; i < StagesPerWorld; ++i)
+        DrawStageCell(texelShift, world, i, dx, bestRank, noCollectClear, stageNames);
+    if (worldItemSums[world - 1] < itemQuota[world - 1]) Sheet(texelShift, 174, 256, 46, 72, 436 + dx, 285, 46, 72);
+    DrawBottomRow(texelShift, dx);
 }
 
 void DrawStageSelect(int lives, int coins, const int bestRank[WorldCount][StagesPerWorld],
                      const int noCollectClear[WorldCount][StagesPerWorld],
-                     const int stageNames[WorldCount][StagesPerWorld][NameLength]) {
+                     const int stageNames[WorldCount][StagesPerWorld][NameLength], int texelShift) {
     if (pageScroll == 0) {
-        DrawSelectPage(shownWorld, 0, lives, coins, bestRank, noCollectClear, stageNames);
+        DrawSelectPage(shownWorld, 0, lives, coins, bestRank, noCollectClear, stageNames, texelShift);
         return;
     }
-    DrawSelectPage(leavingWorld, -pageScroll, lives, coins, bestRank, noCollectClear, stageNames);
+    DrawSelectPage(leavingWorld, -pageScroll, lives, coins, bestRank, noCollectClear, stageNames, texelShift);
     const float incoming = pageScroll < 0 ? -pageScroll - 640 : 640 - pageScroll;
-    DrawSelectPage(shownWorld, incoming, lives, coins, bestRank, noCollectClear, stageNames);
+    DrawSelectPage(shownWorld, incoming, lives, coins, bestRank, noCollectClear, stageNames, texelShift);
 }
 
 }  // namespace Game

@@ -19,6 +19,18 @@ void DrawPlayerAndHud(PlayState ps);
 void DrawCommandBar(PlayState ps);
 void DrawPauseMenu(int pauseCursor);
 
+// The drawings that the two executables make differently, with the
+// executable's texel shift as an argument (0 or 1); the forms above pass
+// the executable's own. With texelShift 1 the map, coins, items and objects
+// read their sheets one texel lower, and one further right when the camera
+// value of the sprite is on a whole pixel; the pause tint stands one pixel
+// up and to the left.
+void DrawMap(PlayState ps, int stageMap[MapCells], int texelShift);
+void DrawCoins(Coin coins[CoinCount], PlayState ps, int texelShift);
+void DrawItems(const Item items[ItemCount], PlayState ps, int world, int texelShift);
+void DrawObjects(const StageObject objects[ObjectCount], PlayState ps, int texelShift);
+void DrawPauseMenu(int pauseCursor, int texelShift);
+
 // Degrees in the angle unit of rotated draws (65536 to a turn), in 32-bit
 // integer arithmetic, truncated.
 int DegreesToAngle(int degrees);

@@ -53,7 +53,7 @@ void StepWobble(int cursor) {
 
 }  // namespace
 
-void DrawPauseMenu(int pauseCursor) {
+void DrawPauseMenu(int pauseCursor, int texelShift) {
     StepWobble(pauseCursor);
     // The tint fades in by 6 a frame while the menu opens; the count goes
     // on across openings that were closed before the menu stood open.
@@ -62,7 +62,8 @@ void DrawPauseMenu(int pauseCursor) {
     else pauseTintAlpha = 0;
 
     const OvRect tintSource(1, 81, 1, 1);
-    const OvRect tintDestination(0, 0, 641, 481);
+    // The second build's tint stands one pixel up and to the left.
+    const OvRect tintDestination((float)-texelShift, (float)-texelShift, 641, 481);
     const D3DCOLOR tint = pauseCursor == 0 ? ((uint32_t)pauseTintAlpha & 0xFFu) << 24 | 0xFFFFFFu : OpenTint;
     OvSprite::Draw(Game::TextureSlot::SpriteSheet, &tintSource, &tintDestination, tint);
     if (pauseCursor == 0) return;

@@ -14,6 +14,11 @@ namespace {
 
 constexpr D3DCOLOR Unchanged = 0xFFFFFFFF;
 
+// How many texels further right (x) and lower (y) a source is read.
+struct Shift {
+    int x, y;
+};
+
 // Runs 1 to 30, then 0, one step per map draw; never reset, so it runs on
 // across stages, deaths and menus.
 int cellAnimCounter = 0;
@@ -36,8 +41,9 @@ float ScreenX(float stageX, const PlayState& ps) { return stageX - ps.scrollX - 
 
 // The sheet cell of number n, by the sheet's own numbering: column
 // (n - 1) % 12, row (n - 1) / 12, with n = 0 read as the last cell of the
-// first row. False when the sheet has no cell of that number.
-bool SheetSource(int n, int sheetCells, OvRect* source) {
+// first row, moved by shift texels. False when the sheet has no cell of
+// that number.
+bool SheetSource(int n, int sheetCells, Shift shift, OvRect* source) {
     if (n < 0 || n > sheetCells) return false;
     int left, top;
     if (n % SheetColumns != 0) {
@@ -47,7 +53,7 @@ bool SheetSource(int n, int sheetCells, OvRect* source) {
         left = 440;
         top = ((n - 1) / SheetColumns) * CellSize;  // 0 for n = 0: division truncates
     }
-    *source = OvRect((float)left, (float)top, (float)CellSize, (float)CellSize);
+    *source = OvRect((float)(left + shift.x), (float)(top + shift.y), (float)CellSize, (float)CellSize);
     return true;
 }
 
@@ -57,6 +63,27 @@ int TruncateToInt(float v) {
     if (!(v >= -2147483648.0f && v < 2147483648.0f)) return INT32_MIN;
     return (int)v;
 }
+
+// The camera value v lies on a whole pixel, or less than a thousandth past
+// one: v x 1000, both rounded to single precision and truncated toward zero,
+// is a multiple of 1000. volatile keeps each step a float.
+bool OnWholePixel(float v) {
+    volatile float value = v;
+    volatile float thousandths = value * 1000.0f;
+    return TruncateToInt(thousandths) % 1000 == 0;
+}
+
+// The texel-shifted read of a sheet: with texelShift 1 every source is read
+// one texel lower, and one texel further right as well when the camera
+// value of the sprite is on a whole pixel. With texelShift 0 the camera is
+// not looked at.
+Shift SceneryShift(int texelShift, float cameraValue) {
+    if (texelShift == 0) return {0, 0};
+    return {OnWholePixel(cameraValue) ? 1 : 0, texelShift};
+}
+
+// The camera value of the map, the coins and the items: one for the frame.
+float SceneryCamera(const PlayState& ps) { return ps.scrollX - ps.lookOffset; }
 
 // The current cells: conveyors, updrafts and downdrafts without a tile step
 // through the three codes of their group at counts 10, 20 and 30.
@@ -79,17 +106,18 @@ int AnimatedCell(int c, int counter) {
 
 // Coin pictures: 1-4 yellow, 7-10 red, 13-16 blue, six to a row of the
 // coin sheet.
-bool CoinSource(int frame, OvRect* source) {
+bool CoinSource(int frame, Shift shift, OvRect* source) {
     bool listed = (frame >= 1 && frame <= 4) || (frame >= 7 && frame <= 10) || (frame >= 13 && frame <= 16);
     if (!listed) return false;
-    *source = OvRect((float)((frame - 1) % 6 * 40), (float)((frame - 1) / 6 * 40), 40.0f, 40.0f);
+    *source = OvRect((float)((frame - 1) % 6 * 40 + shift.x), (float)((frame - 1) / 6 * 40 + shift.y), 40.0f, 40.0f);
     return true;
 }
 
 // One picture per world, six to a row below the coins.
-bool ItemSource(int world, OvRect* source) {
+bool ItemSource(int world, Shift shift, OvRect* source) {
     if (world < 1 || world > Game::WorldCount) return false;
-    *source = OvRect((float)((world - 1) % 6 * 40), (float)((world - 1) / 6 * 40 + 120), 40.0f, 40.0f);
+    *source = OvRect((float)((world - 1) % 6 * 40 + shift.x), (float)((world - 1) / 6 * 40 + 120 + shift.y), 40.0f,
+                     40.0f);
     return true;
 }
 
@@ -106,7 +134,7 @@ bool IsWalker(int kind) { return kind >= 17 && kind <= 20; }
 // walker the column of its kind and the row of its facing (the timer: 0
 // left, 1 right), a large object one 80 x 80 picture. False for a kind or a
 // frame that has no picture there.
-bool ObjectSource(const StageObject& o, OvRect* source) {
+bool ObjectSource(const StageObject& o, Shift shift, OvRect* source) {
     // left and top of the first picture, and how many pictures of anim / 10
     // follow it to the right (0: the picture does not follow anim).
     int left, top, frames = 3;
@@ -159,7 +187,7 @@ bool ObjectSource(const StageObject& o, OvRect* source) {
         if (f < 0 || f >= frames) return false;
         left += f * 40;
     }
-    *source = OvRect((float)left, (float)top, size, size);
+    *source = OvRect((float)(left + shift.x), (float)(top + shift.y), size, size);
     return true;
 }
 
@@ -177,7 +205,7 @@ void DrawBackground(PlayState ps, int world) {
     }
 }
 
-void DrawMap(PlayState ps, int stageMap[MapCells]) {
+void DrawMap(PlayState ps, int stageMap[MapCells], int texelShift) {
     cellAnimCounter += 1;
     if (cellAnimCounter > 30) cellAnimCounter = 0;
 
@@ -202,6 +230,7 @@ void DrawMap(PlayState ps, int stageMap[MapCells]) {
         visibleX[visibleCount++] = screenX;
     }
 
+    const Shift shift = SceneryShift(texelShift, SceneryCamera(ps));
     // Row by row from the top, each cell's tile before its device code.
     for (int row = 0; row < MapRows; ++row) {
         for (int v = 0; v < visibleCount; ++v) {
@@ -213,8 +242,8 @@ void DrawMap(PlayState ps, int stageMap[MapCells]) {
             // damaged file gives one) is not drawn at all.
             const int code = CellObjectCode(c);
             OvRect tileSource(0, 0, 0, 0), codeSource(0, 0, 0, 0);
-            if (!SheetSource(CellTile(c), TileSheetCells, &tileSource)) continue;
-            if (code != 0 && !SheetSource(code, CodeSheetCells, &codeSource)) continue;
+            if (!SheetSource(CellTile(c), TileSheetCells, shift, &tileSource)) continue;
+            if (code != 0 && !SheetSource(code, CodeSheetCells, shift, &codeSource)) continue;
             // A tile is drawn for every cell, tile 0 from the empty cell 12.
             OvSprite::Draw(Game::TextureSlot::MapTiles, &tileSource, &destination, Unchanged);
             if (code != 0) OvSprite::Draw(Game::TextureSlot::MapObjects, &codeSource, &destination, Unchanged);
@@ -222,7 +251,8 @@ void DrawMap(PlayState ps, int stageMap[MapCells]) {
     }
 }
 
-void DrawCoins(Coin coins[CoinCount], PlayState ps) {
+void DrawCoins(Coin coins[CoinCount], PlayState ps, int texelShift) {
+    const Shift shift = SceneryShift(texelShift, SceneryCamera(ps));
     for (int i = 0; i < CoinCount; ++i) {
         Coin& coin = coins[i];
         if (coin.alive != 1) continue;
@@ -238,15 +268,15 @@ void DrawCoins(Coin coins[CoinCount], PlayState ps) {
         }
         const float screenX = ScreenX(coin.x, ps);
         OvRect source(0, 0, 0, 0);
-        if (!InView(screenX) || !CoinSource(coin.frame, &source)) continue;
+        if (!InView(screenX) || !CoinSource(coin.frame, shift, &source)) continue;
         const OvRect destination(screenX, coin.y, 40.0f, 40.0f);
         OvSprite::Draw(Game::TextureSlot::CoinsAndItems, &source, &destination, Unchanged);
     }
 }
 
-void DrawItems(const Item items[ItemCount], PlayState ps, int world) {
+void DrawItems(const Item items[ItemCount], PlayState ps, int world, int texelShift) {
     OvRect source(0, 0, 0, 0);
-    if (!ItemSource(world, &source)) return;
+    if (!ItemSource(world, SceneryShift(texelShift, SceneryCamera(ps)), &source)) return;
     for (int i = 0; i < ItemCount; ++i) {
         const Item& item = items[i];
         const float screenX = ScreenX(item.x, ps);
@@ -256,13 +286,16 @@ void DrawItems(const Item items[ItemCount], PlayState ps, int world) {
     }
 }
 
-void DrawObjects(const StageObject objects[ObjectCount], PlayState ps) {
+void DrawObjects(const StageObject objects[ObjectCount], PlayState ps, int texelShift) {
     for (int i = 0; i < ObjectCount; ++i) {
         const StageObject& o = objects[i];
         const float screenX = ScreenX(o.x, ps);
         if (o.active != 1 || !(screenX > ObjectViewLeft && screenX < ViewRight)) continue;
+        // Each object has a camera value of its own: its x with the scroll
+        // added, where its screen x subtracts it.
+        const Shift shift = SceneryShift(texelShift, o.x + ps.scrollX - ps.lookOffset);
         OvRect source(0, 0, 0, 0);
-        if (!ObjectSource(o, &source)) continue;
+        if (!ObjectSource(o, shift, &source)) continue;
         const float size = source.width;  // the large objects are 80 x 80, the others 40 x 40
         const OvRect destination(screenX, o.y, size, size);
         if (IsWalker(o.kind) && o.anim >= 2) {

@@ -83,6 +83,11 @@ DrawInventory::DrawInventory(const db::Inventory& inventory, int texelShift) {
                 const int dy = texelShift && r.shiftY ? 1 : 0;
                 entries.push_back({(float)(r.x + dx), (float)(r.y + dy), (float)r.w, (float)r.h,
                                    image.file + " " + r.id});
+                // A sheet read both ways is read further right only when the
+                // camera stands on a whole pixel, so its lower read is one
+                // the second build makes as well.
+                if (dx && dy)
+                    entries.push_back({(float)r.x, (float)(r.y + dy), (float)r.w, (float)r.h, image.file + " " + r.id});
             }
             for (const db::Texel& t : image.texels)
                 entries.push_back({(float)t.x, (float)t.y, 1.0f, 1.0f, image.file + " " + t.id});

@@ -40,7 +40,8 @@ std::string Describe(const OvRecord::Event& event);
 class DrawInventory {
 public:
     // texelShift 1: the rectangles marked shift= are read one texel further
-    // right or lower, as the second build reads them.
+    // right or lower, as the second build reads them; those marked shift=xy
+    // both one texel lower and one texel further right and lower.
     explicit DrawInventory(const db::Inventory& inventory, int texelShift = 0);
     // From the inventory file; throws when it cannot be read or parsed.
     static DrawInventory Load(const std::string& path, int texelShift = 0);
