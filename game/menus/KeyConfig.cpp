@@ -54,21 +54,6 @@ void DrawValue(int value, float x, float y) {
     DrawNumber(digits, value, 1, 2, x, y);
 }
 
-// The screen as it stands at the start of the frame, at step `step`.
-void DrawScreen(int step) {
-    DrawPiece(Source(0, 0, 640, 480), 0, 0);
-    const bool captionStep = step == ChoosePadStep || step == FinalStep;
-    if (captionStep && keyConfigBlink < 30) DrawPiece(Source(640, 0, 225, 35), 410, 35);
-    if (step != FinalStep) DrawPiece(Source(640, 35, 46, 30), 16, 100 + 46 * (float)step);
-    if (step >= 1) {
-        DrawPiece(Source(640, 65, 93, 32), 490, 100);
-        DrawValue(padIndex, 583, 100);
-    }
-    // A button row shows its number from the step after its assignment on.
-    for (int row = 1; row < step && row < FinalStep; ++row)
-        DrawValue(*buttonRows[row].variable, 490, buttonRows[row].y);
-}
-
 bool AnyAxisPushed(const OvJoystickState& joy) {
     for (int32_t axis : {joy.x, joy.y, joy.rx, joy.ry, joy.z})
         if (AxisPushedLeft(axis) || AxisPushedRight(axis)) return true;
@@ -115,6 +100,24 @@ void WriteConfiguration() {
 
 }  // namespace
 
+// The screen as it stands at the start of the frame, at step `step`. The
+// second build reads the caption, the cursor and the pad label one texel
+// further right.
+void DrawKeyConfigScreen(int step, int texelShift) {
+    const float shifted = 640.0f + (float)texelShift;
+    DrawPiece(Source(0, 0, 640, 480), 0, 0);
+    const bool captionStep = step == ChoosePadStep || step == FinalStep;
+    if (captionStep && keyConfigBlink < 30) DrawPiece(Source(shifted, 0, 225, 35), 410, 35);
+    if (step != FinalStep) DrawPiece(Source(shifted, 35, 46, 30), 16, 100 + 46 * (float)step);
+    if (step >= 1) {
+        DrawPiece(Source(shifted, 65, 93, 32), 490, 100);
+        DrawValue(padIndex, 583, 100);
+    }
+    // A button row shows its number from the step after its assignment on.
+    for (int row = 1; row < step && row < FinalStep; ++row)
+        DrawValue(*buttonRows[row].variable, 490, buttonRows[row].y);
+}
+
 int KeyConfig() {
     const int step = keyConfigStep;
     // Buttons held while the pad is chosen never count as new presses.
@@ -125,7 +128,7 @@ int KeyConfig() {
     ++keyConfigBlink;
     if (step != ChoosePadStep) ReadButtons();
 
-    DrawScreen(step);
+    DrawKeyConfigScreen(step);
 
     if (step == ChoosePadStep) {
         ChoosePad();

@@ -28,4 +28,9 @@ extern uint8_t endingMusicStarted;    // 0
 extern int epiloguePage;              // 1 to 4; 1
 extern PressPair gameOverConfirm, epilogueConfirm, endingConfirm;  // 1 and 1
 
+// The key configuration screen's picture at a step; the second form takes
+// the texel shift of the build (the first passes this executable's own).
+void DrawKeyConfigScreen(int step);
+void DrawKeyConfigScreen(int step, int texelShift);
+
 }  // namespace Game

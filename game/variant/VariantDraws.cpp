@@ -1,6 +1,7 @@
 // The drawing functions that differ between the two executables, each
 // passing this executable's TexelShift to the form that takes it as an
 // argument. Nothing else in the game reads the constant.
+#include "game/menus/MenuState.h"
 #include "game/menus/StageSelect.h"
 #include "game/stage/Draw.h"
 #include "game/variant/TexelShift.h"
@@ -16,6 +17,8 @@ void DrawPauseMenu(int pauseCursor) { DrawPauseMenu(pauseCursor, TexelShift); }
 }  // namespace Stage
 
 namespace Game {
+
+void DrawKeyConfigScreen(int step) { DrawKeyConfigScreen(step, TexelShift); }
 
 void DrawSelectPage(int world, float dx, int lives, int coins, const int bestRank[WorldCount][StagesPerWorld],
                     const int noCollectClear[WorldCount][StagesPerWorld],

@@ -13,6 +13,7 @@
 
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/input.h"
+#include "game/variant/TexelShift.h"
 #include "tests/game/StageDrawHost.h"
 #include "tests/support/draw_inventory.h"
 
@@ -55,7 +56,7 @@ private:
 
 inline const testsupport::DrawInventory& MenuInventory() {
     static const testsupport::DrawInventory inventory =
-        testsupport::DrawInventory::Load(OV_ASSETS_DIR "/inventory.txt");
+        testsupport::DrawInventory::Load(OV_ASSETS_DIR "/inventory.txt", TexelShift);
     return inventory;
 }
 

@@ -15,7 +15,9 @@
 
 #include "game/PlayState.h"
 #include "game/Resources.h"
+#include "game/SaveFiles.h"
 #include "game/StageMap.h"
+#include "game/menus/MenuState.h"
 #include "game/menus/StageSelect.h"
 #include "game/stage/Draw.h"
 #include "game/variant/TexelShift.h"
@@ -310,6 +312,34 @@ TEST(TexelShift, StageSelectSheetOneFurtherRightAndPagesOneLowerOnBothPagesOfATu
     std::copy(savedSums, savedSums + 9, Game::worldItemSums);
     std::copy(savedQuotas, savedQuotas + 9, Game::itemQuota);
     Game::selectCursor = savedCursor, Game::shownWorld = savedShown, Game::leavingWorld = savedLeaving;
+}
+
+// ---------------------------------------------------------------- key configuration
+
+// The caption, the cursor and the pad label one further right; the screen's
+// picture and the digits in place.
+Offset KeyConfigShift(const Event& e) {
+    const bool background = e.src[2] == 640 && e.src[3] == 480;
+    const bool digit = e.src[2] == 30 && e.src[3] == 32;
+    return background || digit ? Offset{0, 0} : Offset{1, 0};
+}
+
+TEST(TexelShift, KeyConfigurationReadsItsCaptionCursorAndPadLabelOneFurtherRight) {
+    const int savedBlink = Game::keyConfigBlink, savedPad = Game::padIndex;
+    Game::keyConfigBlink = 1;  // the caption shows
+    Game::padIndex = 12;
+    // The pad step (caption and cursor), a button step (cursor, pad label,
+    // digits) and the final step (caption, pad label, every row's digits).
+    for (int step : {0, 3, 7}) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        auto draw = [&](int shift) { Game::DrawKeyConfigScreen(step, shift); };
+        const std::vector<Event> a = Recorded(0, draw), b = Recorded(1, draw);
+        ExpectSideBySide(a, b, KeyConfigShift);
+        int moved = 0;
+        for (const Event& e : a) moved += KeyConfigShift(e).x != 0;
+        EXPECT_EQ(2, moved);
+    }
+    Game::keyConfigBlink = savedBlink, Game::padIndex = savedPad;
 }
 
 // ---------------------------------------------------------------- this executable
