@@ -1,7 +1,6 @@
 #include "tools/replay/Trace.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "game/PlayState.h"
@@ -15,6 +14,20 @@ namespace replay {
 
 namespace {
 
+// The 8 lowercase hex digits of a word, written straight into the line:
+// the draw lists carry nine of them per sprite call.
+void Hex8(std::string& out, uint32_t word) {
+    static const char digits[] = "0123456789abcdef";
+    char text[8];
+    for (int i = 7; i >= 0; --i, word >>= 4) text[i] = digits[word & 0xF];
+    out.append(text, 8);
+}
+void HexFloat(std::string& out, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Hex8(out, bits);
+}
+
 void Key(std::string& out, const char* name) {
     out += ", \"";
     out += name;
@@ -26,7 +39,9 @@ void Int(std::string& out, const char* name, long long v) {
 }
 void Float(std::string& out, const char* name, float v) {
     Key(out, name);
-    out += '"' + FloatBits(v) + '"';
+    out += '"';
+    HexFloat(out, v);
+    out += '"';
 }
 void List(std::string& out, const char* name, const int* values, size_t count) {
     Key(out, name);
@@ -39,16 +54,22 @@ void List(std::string& out, const char* name, const int* values, size_t count) {
 }
 
 void Rect(std::string& out, bool present, const float* r) {
-    for (int i = 0; i < 4; ++i) out += present ? ", \"" + FloatBits(r[i]) + "\"" : std::string(", null");
+    for (int i = 0; i < 4; ++i) {
+        if (!present) {
+            out += ", null";
+            continue;
+        }
+        out += ", \"";
+        HexFloat(out, r[i]);
+        out += '"';
+    }
 }
 
 }  // namespace
 
 std::string FloatBits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    char text[9];
-    std::snprintf(text, sizeof text, "%08x", bits);
+    std::string text;
+    HexFloat(text, value);
     return text;
 }
 
@@ -96,15 +117,17 @@ std::string TraceLine(int frame, int scene, const std::vector<int>& sounds, cons
 
 std::string DrawsLine(int frame, const std::vector<OvRecord::Event>& calls) {
     std::string out = "{\"frame\": " + std::to_string(frame) + ", \"draws\": [";
+    out.reserve(calls.size() * 130 + 32);
     bool first = true;
-    char colour[9];
     for (const OvRecord::Event& e : calls) {
         if (e.kind != OvRecord::Kind::Draw && e.kind != OvRecord::Kind::DrawRotate && e.kind != OvRecord::Kind::Blend)
             continue;
         if (!first) out += ", ";
         first = false;
         if (e.kind == OvRecord::Kind::Blend) {
-            out += "[\"Blend\", " + std::to_string(e.mode) + "]";
+            out += "[\"Blend\", ";
+            out += std::to_string(e.mode);
+            out += ']';
             continue;
         }
         const bool turned = e.kind == OvRecord::Kind::DrawRotate;
@@ -112,10 +135,11 @@ std::string DrawsLine(int frame, const std::vector<OvRecord::Event>& calls) {
         out += std::to_string(e.slot);
         Rect(out, e.hasSource, e.src);
         Rect(out, e.hasDestination, e.dst);
-        std::snprintf(colour, sizeof colour, "%08x", e.colour);
         out += ", \"";
-        out += colour;
-        out += "\", " + std::to_string(turned ? e.angle : 0) + "]";
+        Hex8(out, e.colour);
+        out += "\", ";
+        out += std::to_string(turned ? e.angle : 0);
+        out += ']';
     }
     out += "]}\n";
     return out;
