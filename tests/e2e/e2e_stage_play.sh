@@ -12,12 +12,12 @@
 
 start_xvfb 1024x768x24
 
-# Regions (WxH+X+Y) of a frame that stand still while the game waits:
-# the stage below the counters before the player moves (nothing there
-# animates), the player at the start, the result panel's left half with
-# its heading and labels once the overlay is complete (the stamps and
-# figures lie right of it), and the time counter.
-STAGE_AREA=640x280+0+120
+# Regions (WxH+X+Y) of a frame: the stage right of the start (nothing
+# there animates; the coins and the player, who blinks, lie left of it),
+# the player at the start, the result panel's left half with its heading
+# and labels once the overlay is complete (the stamps and figures lie right
+# of it), and the time counter.
+STAGE_AREA=400x280+240+120
 PLAYER_AREA=80x80+80+330
 RESULT_AREA=250x300+60+40
 TIME_AREA=100x40+110+0
@@ -51,8 +51,10 @@ hold_key() {
 shot_matches() {
     screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$1" "$2")" = "0" ]
 }
-shot_differs() {
-    screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$1" "$2")" != "0" ]
+# True when the player has left the start: far more pixels differ there
+# than a blink changes.
+player_moved() {
+    screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$REF/frame-000001.png" "$PLAYER_AREA")" -gt 400 ]
 }
 title_shown() {
     screenshot "$WIN" "$WORK/shot.png" && [ "$(png_colours "$WORK/shot.png")" -ge 16 ]
@@ -68,8 +70,8 @@ time_stopped() {
     sleep 1.2
     screenshot "$WIN" "$WORK/time2.png" && [ "$(png_diff "$WORK/time1.png" "$WORK/time2.png" "$TIME_AREA")" = "0" ]
 }
-# True when the stage stands still over a third of a second: the player's
-# move has ended.
+# True when the stage stands still over a third of a second: the move has
+# ended, and with it the camera's scrolling.
 stage_still() {
     screenshot "$WIN" "$WORK/still1.png" || return 1
     sleep 0.3
@@ -104,7 +106,7 @@ start_and_enter_stage() {
 # One move command: the entry opens a moment after the stage starts and the
 # move plays a beat sequence later, so the key goes again if nothing moved.
 move_right() {
-    press_until Right 3 4 shot_differs "$REF/frame-000001.png" "$PLAYER_AREA" ||
+    press_until Right 3 4 player_moved ||
         fail "$1: the player did not move on the key"
     echo "$1: the player moved"
 }
