@@ -1,9 +1,11 @@
-// Stage 1-1 played headless by the replay runner for 10,000 frames, on one
-// core: a walk to the goal whose result then stays up, with pixels, without
-// pixels (--no-pixels), and without pixels while writing the trace and the
-// draw lists; and stage play alone, with and without pixels. Prints frames
-// per second of processor time over the stage's frames (start-up and
-// loading not counted).
+// Stages played headless by the replay runner for 10,000 frames, on one
+// core: with pixels, without pixels (--no-pixels), and without pixels while
+// writing the trace and the draw lists. Prints frames per second of
+// processor time over the stage's frames (start-up and loading not counted).
+// The stages: 1-1 walked to its goal, whose result then stays up; 1-1 as
+// stage play alone (retried before the goal); and a stage made here with the
+// object table full (500 moving objects of every kind spread along the
+// player's way).
 //
 // Each run is a fresh process, as ov_replay is: the game's state lives for
 // the whole program.
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tools/replay/Error.h"
 #include "tools/replay/Runner.h"
@@ -48,6 +51,27 @@ std::string KeyScript(bool retries) {
     std::string s;
     for (const auto& [frame, key] : held) s += std::to_string(frame) + " " + key + "\n";
     return s;
+}
+
+// The moving-object stage: a floor under the whole stage, the start on it,
+// and 500 spawn cells of the twenty spawn codes, four to a column on rows
+// 0, 2, 4 and 6, every third column from column 10 on (about 15,000 pixels,
+// nearly as far as the key script walks in its frames), each row on a
+// platform of its own so that the walkers keep to their rows.
+std::string ObjectStage() {
+    constexpr int columns = 1400, rows = 12, objects = 500;
+    const int codes[] = {73, 74, 75, 76, 85, 86, 87, 88, 97, 98, 99, 109, 110, 111, 121, 122, 123, 124, 133, 134};
+    std::vector<int> map(columns * rows, 0);
+    for (int c = 0; c < columns; ++c)
+        for (int r : {1, 3, 5, 7, 10, 11}) map[r * columns + c] = 1;
+    map[9 * columns + 3] = 12000;
+    for (int i = 0; i < objects; ++i) {
+        const int row = 2 * (i % 4), column = 10 + 3 * (i / 4);
+        map[row * columns + column] = codes[(i / 4 + i % 4) % 20] * 1000;
+    }
+    std::string out = "120\n";
+    for (int i = 0; i < columns * rows; ++i) out += std::to_string(map[i]) + (i % columns == columns - 1 ? "\n" : " ");
+    return out;
 }
 
 struct Figures {
@@ -98,41 +122,49 @@ void Report(const char* name, const Figures& f, double goal) {
                 f.frames, f.cpuSeconds, fps, 1e6 / fps, goal, fps >= goal ? "met" : "not met");
 }
 
-}  // namespace
-
-int main() {
-    const char* base = std::getenv("TMPDIR");
-    const std::string stem = std::string(base && *base ? base : "/tmp") + "/bench_replay_keys." +
-                             std::to_string(getpid());
-    const std::string walk = stem + ".walk.txt", play = stem + ".play.txt";
-    std::ofstream(walk) << KeyScript(false);
-    std::ofstream(play) << KeyScript(true);
-
-    replay::Options o;
-    o.dataDir = OV_DATA_DIR;
-    o.world = 1;
-    o.stage = 1;
-    o.frames = kFrames;
-    std::printf("stage 1-1, %d frames, one core; processor time of the stage frames\n", kFrames);
-    std::printf("walk to the goal, then the result:\n");
-    o.keys = walk;
+// The three runs of one stage.
+void MeasureStage(replay::Options o) {
     Report("with pixels", Measure(o), 2000);
     o.pixels = false;
     Report("without pixels", Measure(o), 20000);
     o.trace = "/dev/null";
     o.draws = "/dev/null";
     Report("without pixels, trace and draws", Measure(o), 20000);
-    std::printf("stage play only (a retry every 700 frames):\n");
-    o = replay::Options{};
+}
+
+}  // namespace
+
+int main() {
+    const char* base = std::getenv("TMPDIR");
+    const std::string prefix = std::string(base && *base ? base : "/tmp") + "/bench_replay_";
+    const std::string keys = prefix + "keys." + std::to_string(getpid()) + ".txt";
+    const std::string retries = prefix + "retries." + std::to_string(getpid()) + ".txt";
+    const std::string objectStage = prefix + "objects." + std::to_string(getpid()) + ".dat";
+    std::ofstream(keys) << KeyScript(false);
+    std::ofstream(retries) << KeyScript(true);
+    std::ofstream(objectStage) << ObjectStage();
+
+    replay::Options o;
     o.dataDir = OV_DATA_DIR;
     o.world = 1;
     o.stage = 1;
     o.frames = kFrames;
-    o.keys = play;
-    Report("with pixels", Measure(o), 2000);
-    o.pixels = false;
-    Report("without pixels", Measure(o), 20000);
-    std::remove(walk.c_str());
-    std::remove(play.c_str());
+    o.keys = keys;
+    std::printf("stage 1-1, %d frames, one core; processor time of the stage frames\n", kFrames);
+    std::printf("walked to the goal, then the result:\n");
+    MeasureStage(o);
+
+    o.keys = retries;
+    std::printf("\nstage play alone (a retry every 700 frames):\n");
+    MeasureStage(o);
+
+    o.keys = keys;
+    o.stageFile = objectStage;
+    std::printf("\nstage of 500 moving objects, %d frames, one core\n", kFrames);
+    MeasureStage(o);
+
+    std::remove(keys.c_str());
+    std::remove(retries.c_str());
+    std::remove(objectStage.c_str());
     return 0;
 }

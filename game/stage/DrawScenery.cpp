@@ -1,6 +1,6 @@
 // The stage's scenery under the camera: the world's background, the map's
 // tile and device layers with the animation of the current cells, the coins
-// with their spin and the items.
+// with their spin, the items and the moving objects.
 #include <cstdint>
 #include <initializer_list>
 
@@ -90,6 +90,76 @@ bool CoinSource(int frame, OvRect* source) {
 bool ItemSource(int world, OvRect* source) {
     if (world < 1 || world > Game::WorldCount) return false;
     *source = OvRect((float)((world - 1) % 6 * 40), (float)((world - 1) / 6 * 40 + 120), 40.0f, 40.0f);
+    return true;
+}
+
+// ---------------------------------------------------------------- objects
+
+// Moving objects are drawn a little further to the left than the rest: the
+// large ones are 80 pixels wide.
+constexpr float ObjectViewLeft = -90.0f;
+
+bool IsWalker(int kind) { return kind >= 17 && kind <= 20; }
+
+// The picture of an object on the moving-object sheet, by kind: a bumper
+// shows frame anim / 10 of its row (three frames, the spinning star four), a
+// walker the column of its kind and the row of its facing (the timer: 0
+// left, 1 right), a large object one 80 x 80 picture. False for a kind or a
+// frame that has no picture there.
+bool ObjectSource(const StageObject& o, OvRect* source) {
+    // left and top of the first picture, and how many pictures of anim / 10
+    // follow it to the right (0: the picture does not follow anim).
+    int left, top, frames = 3;
+    float size = 40.0f;
+    switch (o.kind) {
+        case 8:
+            left = 80;
+            top = 160;
+            frames = 4;
+            break;
+        case 20:
+            if (o.timer != 0 && o.timer != 1) return false;
+            left = 80;
+            top = 80 + o.timer * 40;
+            frames = 0;
+            break;
+        case 21: case 22:
+            left = 0;
+            top = 80;
+            size = 80.0f;
+            frames = 0;
+            break;
+        case 1: case 2: case 3: case 4:
+            left = 120;
+            top = (o.kind - 1) * 40;
+            break;
+        case 5: case 6: case 7:
+            left = 120;
+            top = (o.kind - 5) * 40;
+            break;
+        case 9: case 10: case 11: case 12:
+            left = 120;
+            top = (o.kind - 9) * 40;
+            break;
+        case 13: case 14: case 15: case 16:
+            left = 120;
+            top = (o.kind - 13) * 40;
+            break;
+        case 17: case 18: case 19:
+            if (o.timer != 0 && o.timer != 1) return false;
+            left = (o.kind - 17) * 40;
+            top = o.timer * 40;
+            frames = 0;
+            break;
+        default:
+            return false;
+    }
+    if (frames != 0) {
+        const int f = o.anim / 10;
+        if (f < 0 || f >= frames) return false;
+        left += f * 40;
+    }
+    *source = OvRect((float)left, (float)top, size, size);
     return true;
 }
 
@@ -186,8 +256,24 @@ void DrawItems(const Item items[ItemCount], PlayState ps, int world) {
     }
 }
 
-// The moving objects are drawn with their own issue; the frame already calls
-// this at their place.
-void DrawObjects(const StageObject[ObjectCount], PlayState) {}
+void DrawObjects(const StageObject objects[ObjectCount], PlayState ps) {
+    for (int i = 0; i < ObjectCount; ++i) {
+        const StageObject& o = objects[i];
+        const float screenX = ScreenX(o.x, ps);
+        if (o.active != 1 || !(screenX > ObjectViewLeft && screenX < ViewRight)) continue;
+        OvRect source(0, 0, 0, 0);
+        if (!ObjectSource(o, &source)) continue;
+        const float size = source.width;  // the large objects are 80 x 80, the others 40 x 40
+        const OvRect destination(screenX, o.y, size, size);
+        if (IsWalker(o.kind) && o.anim >= 2) {
+            // A knocked-out walker turns 10 degrees a frame as it falls.
+            const int degrees = (int32_t)((uint32_t)o.anim * 10u);
+            OvSprite::DrawRotate(Game::TextureSlot::MovingObjects, &source, &destination, DegreesToAngle(degrees),
+                                 Unchanged);
+        } else {
+            OvSprite::Draw(Game::TextureSlot::MovingObjects, &source, &destination, Unchanged);
+        }
+    }
+}
 
 }  // namespace Stage

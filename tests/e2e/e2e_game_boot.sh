@@ -60,6 +60,10 @@ sound_grew() { [ "$(nonzero_bytes "$SDL_DISKAUDIOFILE")" -gt "$BEFORE" ]; }
 wait_for 5 sound_grew || fail "no sound after the cursor moved ($BEFORE, $(nonzero_bytes "$SDL_DISKAUDIOFILE"))"
 echo "cursor sound mixed: $(($(nonzero_bytes "$SDL_DISKAUDIOFILE") - BEFORE)) bytes"
 
+# Back to the start entry (the cursor moved on to key configuration).
+press_key Left
+sleep 0.2
+
 # Start: the loading frames show the fill with the two captions in the lower
 # right corner, then stage select covers the screen. Shots are taken until
 # the first one after the loading frames, or for at most 15 seconds.

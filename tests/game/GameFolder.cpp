@@ -144,6 +144,8 @@ void BuildGameFolder(const std::string& dir) {
         for (int s = w == 1 ? 2 : 1; s <= 6; ++s)
             WriteText(dir + "/mains/" + std::to_string(w) + "-" + std::to_string(s) + ".dat",
                       std::to_string(w) + " " + std::to_string(s) + " 120\n0 0 1\n");
+    // The item quotas that stage select reads.
+    WriteText(dir + "/data1.dat", "7 8 9 10 10 11 12 12 13\n");
 }
 
 void UseGameFolder(const std::string& dir) {

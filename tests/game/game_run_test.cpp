@@ -115,16 +115,17 @@ protected:
 
 TEST_F(GameRun, LoaderTakesFiftyFramesFirstAndOneLater) {
     IN_FRESH_PROCESS({
-        Press(3, DIK_RETURN);   // title: start; frames 4 to 53 load
+        Press(3, DIK_RETURN);   // title: start, drawing nothing; frames 4 to 53 load
         Press(60, DIK_ESCAPE);  // stage select: back to the title
         Press(65, DIK_SPACE);   // title: start again; frame 66 loads
         CloseAt(70);
         MarkFrames();
         std::map<int, std::string> trace;
         EXPECT_EQ(0, Run(&trace));
-        // Frame 60 leaves stage select and draws nothing over the fill.
-        EXPECT_EQ(Join({Repeat(Title, 3), {Loading}, Repeat(LoadingCaptions, 49), Repeat(Page, 6), {Loading},
-                        Repeat(Title, 5), {LoadingCaptions}, Repeat(Page, 3)}),
+        // Frames 3 and 65 leave the title and frame 60 leaves stage select:
+        // they draw nothing over the fill.
+        EXPECT_EQ(Join({Repeat(Title, 2), {Loading, Loading}, Repeat(LoadingCaptions, 49), Repeat(Page, 6),
+                        {Loading}, Repeat(Title, 4), {Loading, LoadingCaptions}, Repeat(Page, 3)}),
                   Looks(1, 69));
 
         // What each step loads: step n of the first pass runs in frame n + 3.
@@ -288,7 +289,7 @@ TEST_F(GameRun, SaveWritesOnEachSceneChange) {
         struct Change {
             int frame, from, to;
         };
-        const Change changes[] = {{5, 1, 5}, {10, 2, 5}, {15, 1, 7}, {20, 1, 6}, {25, 2, 3}, {30, 1, 3}, {35, 0, 4}};
+        const Change changes[] = {{5, 1, 5}, {10, 2, 5}, {15, 7, 0}, {20, 6, 0}, {25, 2, 3}, {30, 1, 3}, {35, 0, 4}};
         std::set<int> writtenIn;
         headless::OnTurn([&](int turn) {
             if (Exists("save.dat")) {
@@ -304,9 +305,7 @@ TEST_F(GameRun, SaveWritesOnEachSceneChange) {
         });
         CloseAt(40);
         EXPECT_EQ(0, Run());
-        // The ending and the epilogue stand-ins go back to the title at
-        // once, in the frames after 15 and 20.
-        EXPECT_EQ((std::set<int>{16, 21, 25, 30}), writtenIn);
+        EXPECT_EQ((std::set<int>{15, 20, 25, 30}), writtenIn);
     });
 }
 
@@ -382,8 +381,8 @@ TEST_F(GameRun, RefusedSceneRunsNoGameCodeAndTheNextFrameIsNormal) {
         EXPECT_EQ(1, afterFrame1);
         EXPECT_EQ(0, afterFrame2);
         // The refused frames are presented cleared; loading still takes 50
-        // frames of its own.
-        EXPECT_EQ(Join({{Cleared}, Repeat(Title, 2), {Loading}, Repeat(LoadingCaptions, 15), {Cleared},
+        // frames of its own. Frame 3 leaves the title, drawing nothing.
+        EXPECT_EQ(Join({{Cleared}, {Title}, {Loading, Loading}, Repeat(LoadingCaptions, 15), {Cleared},
                         Repeat(LoadingCaptions, 34), Repeat(Page, 3)}),
                   Looks(1, 57));
     });

@@ -573,6 +573,134 @@ TEST(SceneryDraw, ItemsShowTheirWorldsPicture) {
     }
 }
 
+// ---------------------------------------------------------------- moving objects
+
+Stage::StageObject Object(int kind, int anim, int timer, float x, float y) {
+    Stage::StageObject o{};
+    o.x = x;
+    o.y = y;
+    o.active = 1;
+    o.kind = kind;
+    o.anim = anim;
+    o.timer = timer;
+    return o;
+}
+
+TEST(ObjectDraw, EachKindShowsItsPictureForItsAnimation) {
+    // The rotation of a knocked-out walker: anim x 10 degrees.
+    auto turned = [](int anim) { return anim * 10 * 65536 / 360; };
+    constexpr int U = INT_MIN;  // drawn upright
+    struct Case {
+        int kind, anim, timer;
+        bool drawn;
+        float sx, sy;
+        int angle;  // of a turned draw, or U
+    };
+    const Case cases[] = {
+        // Bumpers: frame anim / 10 of three, by the row of their kind.
+        {1, 0, 0, true, 120, 0, U},    {1, 9, 0, true, 120, 0, U},    {1, 10, 0, true, 160, 0, U},
+        {1, 29, 0, true, 200, 0, U},   {2, 15, 7, true, 160, 40, U},  {3, 20, 179, true, 200, 80, U},
+        {4, 25, 0, true, 200, 120, U}, {5, 0, 399, true, 120, 0, U},  {6, 12, 0, true, 160, 40, U},
+        {7, 29, 0, true, 200, 80, U},  {9, 0, 1, true, 120, 0, U},    {10, 10, 1, true, 160, 40, U},
+        {11, 21, 0, true, 200, 80, U}, {12, 0, 0, true, 120, 120, U}, {13, 10, 0, true, 160, 0, U},
+        {14, 0, 0, true, 120, 40, U},  {15, 20, 0, true, 200, 80, U}, {16, 29, 0, true, 200, 120, U},
+        // The spinning star: four frames on a row of its own.
+        {8, 0, 0, true, 80, 160, U},   {8, 39, 0, true, 200, 160, U},
+        // Walkers: column by kind, row by facing; upright asleep or walking,
+        // turned once knocked out.
+        {17, 0, 0, true, 0, 0, U},     {17, 1, 1, true, 0, 40, U},    {18, 1, 0, true, 40, 0, U},
+        {19, 1, 1, true, 80, 40, U},   {17, 2, 0, true, 0, 0, turned(2)},
+        {19, 40, 1, true, 80, 40, turned(40)},
+        {20, 0, 0, true, 80, 80, U},   {20, 1, 1, true, 80, 120, U},  {20, 5, 1, true, 80, 120, turned(5)},
+        // 3277 x 10 degrees in the angle unit leaves the 32-bit range and wraps.
+        {18, 3277, 0, true, 40, 0, -5964868},
+        // Large objects: one picture, upright whatever their state.
+        {21, 0, 0, true, 0, 80, U},    {21, 3, 60, true, 0, 80, U},   {22, 2, 120, true, 0, 80, U},
+        // No picture on the sheet: nothing drawn.
+        {1, 30, 0, false, 0, 0, 0},     {4, -10, 0, false, 0, 0, 0},    {8, 40, 0, false, 0, 0, 0},
+        {16, 1000, 0, false, 0, 0, 0},  {17, 1, 2, false, 0, 0, 0},     {19, 3, -1, false, 0, 0, 0},
+        {20, 1, 2, false, 0, 0, 0},     {0, 0, 0, false, 0, 0, 0},      {23, 0, 0, false, 0, 0, 0},
+        {-1, 0, 0, false, 0, 0, 0},
+    };
+    static Stage::StageObject objects[Stage::ObjectCount];
+    PlayState ps = Playing();
+    ps.scrollX = 1000.25f;
+    ps.lookOffset = 30;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " anim " << c.anim << " timer " << c.timer);
+        std::memset(objects, 0, sizeof objects);
+        objects[137] = Object(c.kind, c.anim, c.timer, 1200.5f, 317.25f);
+        CallRecorder recorder;
+        Stage::DrawObjects(objects, ps);
+        ExpectListed(recorder);
+        const std::vector<Event> draws = recorder.Draws();
+        ASSERT_EQ(c.drawn ? 1u : 0u, draws.size());
+        if (!c.drawn) continue;
+        const Event& d = draws[0];
+        const float size = c.kind >= 21 ? 80 : 40;
+        EXPECT_EQ(14, d.slot);
+        EXPECT_EQ(0xFFFFFFFFu, d.colour);
+        EXPECT_TRUE(Same(d.src, {c.sx, c.sy, size, size})) << testsupport::Describe(d);
+        EXPECT_TRUE(Same(d.dst, {170.25f, 317.25f, size, size})) << testsupport::Describe(d);
+        EXPECT_EQ(c.angle == U ? OvRecord::Kind::Draw : OvRecord::Kind::DrawRotate, d.kind);
+        if (c.angle != U) {
+            EXPECT_EQ(c.angle, d.angle);
+        }
+    }
+}
+
+TEST(ObjectDraw, ActiveObjectsInTableOrderStrictlyInsideTheirViewRange) {
+    static Stage::StageObject objects[Stage::ObjectCount];
+    std::memset(objects, 0, sizeof objects);
+    PlayState ps = Playing();
+    ps.scrollX = 3000;
+    ps.lookOffset = -40;
+    // Screen x = x - 2960.
+    objects[0] = Object(1, 0, 0, 2960 + 689.5f, 0);
+    objects[3] = Object(21, 0, 0, 2960 - 89.5f, 400);  // the large ones reach in from further left
+    objects[4] = Object(9, 0, 0, 2960 - 90, 40);
+    objects[5] = Object(9, 0, 0, 2960 + 690, 40);
+    objects[6] = Object(17, 1, 0, 2960 + 100, 80);
+    objects[6].active = 0;  // fallen out of the stage
+    objects[7] = Object(17, 1, 0, 2960 + 100, 80);
+    objects[7].active = 2;  // only 1 takes part
+    objects[8] = Object(3, 0, 0, 2960 - 50, 120);  // further left than the scenery's range
+    objects[499] = Object(22, 0, 0, 2960, -20);
+    CallRecorder recorder;
+    Stage::DrawObjects(objects, ps);
+    ExpectListed(recorder);
+    const std::vector<Event> draws = recorder.Draws();
+    ASSERT_EQ(4u, draws.size());
+    EXPECT_TRUE(Same(draws[0].dst, {689.5f, 0, 40, 40}));
+    EXPECT_TRUE(Same(draws[1].dst, {-89.5f, 400, 80, 80}));
+    EXPECT_TRUE(Same(draws[2].dst, {-50, 120, 40, 40}));
+    EXPECT_TRUE(Same(draws[3].dst, {0, -20, 80, 80}));  // nothing is tested vertically
+}
+
+// Whatever a damaged or unforeseen state holds, an object draws only
+// pictures that its sheet has.
+TEST(ObjectDraw, EveryStateDrawsOnlyListedPictures) {
+    static Stage::StageObject objects[Stage::ObjectCount];
+    std::memset(objects, 0, sizeof objects);
+    CallRecorder recorder;
+    int drawn = 0;
+    std::vector<int> anims = {INT_MIN, INT_MAX}, timers = {INT_MIN, INT_MAX};
+    for (int anim = -25; anim <= 50; ++anim) anims.push_back(anim);
+    for (int timer = -1; timer <= 2; ++timer) timers.push_back(timer);
+    for (int kind = -2; kind <= 25; ++kind) {
+        for (int anim : anims) {
+            for (int timer : timers) {
+                objects[0] = Object(kind, anim, timer, 300, 200);
+                Stage::DrawObjects(objects, Playing());
+                drawn += (int)recorder.Draws().size();
+                ExpectListed(recorder);
+                recorder.Clear();
+            }
+        }
+    }
+    EXPECT_GT(drawn, 0);
+}
+
 // ---------------------------------------------------------------- the checker
 
 TEST(DrawInventoryCheck, KnowsEveryListedRectangleAndNothingElse) {
@@ -679,6 +807,40 @@ TEST(StageScreens, PlayAndDeathFadeMatchTheReviewedScreenshots) {
         stage.Draw();
         host.EndFrame();
         gametest::ExpectScreenshot(*headless::LastFrame(), "stage_death_fade");
+        ExpectListed(recorder);
+        host.Stop();
+    });
+}
+
+// The pause menu standing open on retry over a stage with moving objects:
+// bumpers of each row, the spinning star, walkers facing both ways, one
+// knocked out and turning, and a large weight.
+TEST(StageScreens, PauseMenuOverAStageWithObjectsMatchesTheReviewedScreenshot) {
+    IN_FRESH_PROCESS({
+        gametest::StageDrawHost host;
+        ASSERT_TRUE(host.Start(true));
+        static StageFixture stage;
+        const Stage::StageObject objects[] = {
+            Object(1, 0, 0, 20, 120),     Object(2, 12, 0, 70, 160),  Object(3, 25, 0, 120, 120),
+            Object(4, 0, 0, 170, 160),    Object(8, 35, 0, 475, 160), Object(21, 0, 0, 550, 150),
+            Object(17, 1, 0, 60, 360),    Object(18, 1, 1, 100, 360), Object(19, 1, 0, 590, 280),
+            Object(20, 1, 1, 540, 360),   Object(17, 5, 1, 30, 250),
+        };
+        std::copy(std::begin(objects), std::end(objects), stage.objects);
+        CallRecorder recorder;
+        // The menu slides in for 20 frames, stands on resume, then moves
+        // down to retry, whose wobble is at its widest 21 frames later.
+        std::vector<int> cursors(20, 0);
+        cursors.insert(cursors.end(), 5, 1);
+        cursors.insert(cursors.end(), 21, 2);
+        for (int cursor : cursors) {
+            host.BeginFrame();
+            stage.Draw();
+            Stage::DrawPauseMenu(cursor);
+            host.EndFrame();
+        }
+        ASSERT_NE(nullptr, headless::LastFrame());
+        gametest::ExpectScreenshot(*headless::LastFrame(), "stage_pause_menu");
         ExpectListed(recorder);
         host.Stop();
     });

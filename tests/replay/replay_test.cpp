@@ -127,6 +127,11 @@ TEST_F(Replay, BadArgumentsAndFilesAreRefusedInOneLineNamingThem) {
         {{"--stage", "1-1", "--keys", "padshort.txt"}, "padshort.txt line 1"},
         {{"--stage", "1-1", "--trace", "no/such/folder/t.jsonl"}, "no/such/folder/t.jsonl"},
         {{"--stage", "1-1", "--save-out", "no/such/folder/s.dat"}, "no/such/folder/s.dat"},
+        {{"--from", "options"}, "options"},
+        {{"--from", "select", "--stage", "1-1"}, "--from"},
+        {{"--from", "title", "--stage-file", "floor.dat"}, "--from"},
+        {{"--from", "select", "--world", "10"}, "--world"},
+        {{"--from", "select", "--save", "save.dat"}, "save.dat"},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -360,6 +365,252 @@ TEST_F(Replay, PadLinesDrivePadZero) {
     EXPECT_EQ(1, t[4]["paused"].number);
     EXPECT_EQ(3, t.back()["scene"].number);
     EXPECT_TRUE(Exists("save.dat"));
+}
+
+// A save of the test's own: lives, coins, the highest world cleared and
+// one record, as the game writes it.
+std::string SaveText(int lives, int coins, int highestWorld) {
+    std::string save = std::to_string(lives) + " " + std::to_string(coins) + " " + std::to_string(highestWorld) + "\n";
+    for (int w = 0; w < 9; ++w) {
+        for (int s = 0; s < 6; ++s) save += w == 0 && s == 0 ? "3 2 0 " : "0 0 0 ";
+        save += "\n";
+    }
+    return save;
+}
+
+// Each scene the runner starts at runs in frame 1, the dispatcher's scene
+// afterwards is the one it returned, and every frame has its keys and its
+// draws.
+TEST_F(Replay, FromEverySceneFrameOneIsThatScene) {
+    const struct {
+        const char* name;
+        int scene;
+    } scenes[] = {{"title", 0}, {"keyconfig", 4}, {"select", 3}, {"gameover", 5}, {"epilogue", 6}, {"ending", 7}};
+    for (const auto& c : scenes) {
+        SCOPED_TRACE(c.name);
+        Outcome o = Run({"--from", c.name, "--frames", "3", "--trace", "t.jsonl", "--draws", "d.jsonl"});
+        ASSERT_EQ(0, o.status) << o.err;
+        std::vector<Json> t = Lines("t.jsonl");
+        ASSERT_EQ(3u, t.size());
+        EXPECT_EQ(c.scene, t[0]["dispatchScene"].number);
+        for (size_t i = 0; i < t.size(); ++i) {
+            EXPECT_EQ((long long)i + 1, t[i]["frame"].number);
+            for (const char* k : kTraceInts) EXPECT_EQ(Json::Number, t[i][k].type) << k;
+            for (const char* k : {"dispatchScene", "world", "stage", "maxWorld", "selectCursor", "pageWorld"})
+                EXPECT_EQ(Json::Number, t[i][k].type) << k;
+            EXPECT_TRUE(IsHex8(t[i]["pageScroll"]));
+            if (i > 0) {
+                EXPECT_EQ(t[i - 1]["scene"].number, t[i]["dispatchScene"].number) << i;
+            }
+        }
+        std::vector<Json> d = Lines("d.jsonl");
+        ASSERT_EQ(3u, d.size());
+        for (const Json& line : d) EXPECT_FALSE(line["draws"].items.empty());
+    }
+}
+
+// Stage select from a save: the cursor moves from stage 2 to 1, the stage
+// is entered, given up in the pause menu, and the game comes back to stage
+// select with the save file written.
+TEST_F(Replay, FromSelectIntoAStageAndBack) {
+    Write("save.dat", SaveText(42, 5, 0));
+    Write("keys.txt", "3 DIK_LEFT\n5 DIK_RETURN\n10 DIK_ESCAPE\n35 DIK_UP\n37 DIK_RETURN\n");
+    Outcome o = Run({"--from", "select", "--save", "save.dat", "--world", "1", "--stage-number", "2", "--keys",
+                     "keys.txt", "--frames", "60", "--trace", "t.jsonl", "--save-out", "out.dat", "--draws",
+                     "d.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    std::vector<Json> t = Lines("t.jsonl");
+    ASSERT_EQ(60u, t.size());
+    // The save's record and lives as frame 1 draws them: 1-1's rank 2 mark,
+    // stretched to 30 rows, and the tens digit of 42 lives.
+    auto draws = [&](const std::vector<float>& r) {
+        for (const Json& c : Lines("d.jsonl")[0]["draws"].items) {
+            bool same = c.items[1].number == 18;
+            for (size_t i = 0; same && i < r.size(); ++i) same = c.items[2 + i].text == Bits(r[i]);
+            if (same) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(draws({120, 286, 24, 24, 206, 169, 24, 30}));
+    EXPECT_TRUE(draws({120, 129, 30, 39, 70, 238, 30, 39}));
+    EXPECT_FALSE(draws({120, 256, 24, 30, 206, 165, 24, 30})) << "no rank-1 mark";
+    EXPECT_EQ(2, t[0]["selectCursor"].number);
+    EXPECT_EQ(2, t[0]["stage"].number);
+    EXPECT_EQ(1, t[0]["maxWorld"].number);
+    EXPECT_EQ(1, t[2]["selectCursor"].number);
+    EXPECT_EQ(3, t[3]["dispatchScene"].number);
+    EXPECT_EQ(1, t[4]["scene"].number);  // frame 5 chose the stage
+    size_t back = 0;
+    for (size_t i = 5; i < t.size() && !back; ++i)
+        if (t[i]["dispatchScene"].number == 3) back = i;
+    ASSERT_GT(back, 5u) << "stage select again after the stage";
+    for (size_t i = 5; i < back; ++i) EXPECT_EQ(1, t[i]["dispatchScene"].number) << i;
+    EXPECT_EQ(1, t[5]["stage"].number);
+    EXPECT_EQ(42, t[5]["lives"].number);
+    const std::vector<Json>& sounds = t[back]["sounds"].items;
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const Json& s) { return s.number == 33; }))
+        << "the stage-select music again";
+    EXPECT_EQ(3, t.back()["dispatchScene"].number);
+    EXPECT_EQ(1, t.back()["selectCursor"].number);
+    EXPECT_EQ(SaveText(42, 5, 0).substr(0, 7), Read("out.dat").substr(0, 7)) << Read("out.dat");
+    EXPECT_EQ(SaveText(42, 5, 0), Read("save.dat"));
+}
+
+// A turn to the next world: it starts in the frame after the press and
+// moves 8 pixels a frame.
+TEST_F(Replay, FromSelectPageTurn) {
+    Write("save.dat", SaveText(100, 0, 2));
+    Write("keys.txt", "3 DIK_2\n");
+    Outcome o = Run({"--from", "select", "--save", "save.dat", "--keys", "keys.txt", "--frames", "6", "--trace",
+                     "t.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    std::vector<Json> t = Lines("t.jsonl");
+    ASSERT_EQ(6u, t.size());
+    for (const Json& line : t) EXPECT_EQ(3, line["maxWorld"].number);
+    EXPECT_EQ(Bits(0.0f), t[2]["pageScroll"].text);
+    EXPECT_EQ(2, t[2]["pageWorld"].number);
+    EXPECT_EQ(Bits(16.0f), t[3]["pageScroll"].text);
+    EXPECT_EQ(Bits(32.0f), t[5]["pageScroll"].text);
+}
+
+// A floor stage (rows 10 and 11, the start at column 3 of row 9) with the
+// given cells set, by row and column.
+struct StageCell {
+    int row, column, value;
+};
+std::string StageWith(const std::vector<StageCell>& cells) {
+    std::vector<int> map(12 * 1400, 0);
+    for (int c = 0; c < 1400; ++c) map[10 * 1400 + c] = map[11 * 1400 + c] = 1;
+    map[9 * 1400 + 3] = 12000;
+    for (const StageCell& cell : cells) map[cell.row * 1400 + cell.column] = cell.value;
+    std::string out = "120\n";
+    for (int i = 0; i < 12 * 1400; ++i) out += std::to_string(map[i]) + (i % 1400 == 1399 ? "\n" : " ");
+    return out;
+}
+
+// The moving objects in the trace: the entries the map scan filled, in map
+// order, with the kind each spawn code gives. Resting objects (the idle
+// bumpers, and walkers and large objects far from the player, which stay
+// asleep) keep their spawn places; a sideways mover keeps its row.
+TEST_F(Replay, TraceListsTheFilledObjectEntriesInTableOrder) {
+    Write("objects.dat", StageWith({{0, 1000, 88000}, {2, 5, 76000}, {3, 1200, 121000}, {5, 1300, 133005},
+                                    {7, 6, 109000}, {8, 1390, 134000}}));
+    Outcome o = Run({"--stage-file", "objects.dat", "--frames", "40", "--trace", "t.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    const std::vector<Json> t = Lines("t.jsonl");
+    ASSERT_EQ(40u, t.size());
+    struct Want {
+        int kind;
+        float x, y;
+        bool resting;
+    };
+    const Want want[] = {{8, 40000, 0, true},    {4, 200, 80, true},      {17, 48000, 120, true},
+                         {21, 52000, 200, true}, {9, 240, 280, false},    {22, 55600, 320, true}};
+    for (const Json& line : t) {
+        SCOPED_TRACE(line["frame"].number);
+        const Json& objects = line["objects"];
+        ASSERT_EQ(Json::Array, objects.type);
+        ASSERT_EQ(std::size(want), objects.items.size());
+        for (size_t i = 0; i < std::size(want); ++i) {
+            const Json& entry = objects.items[i];
+            ASSERT_EQ(3u, entry.items.size()) << i;
+            EXPECT_EQ(want[i].kind, entry.items[0].number) << i;
+            EXPECT_TRUE(IsHex8(entry.items[1]) && IsHex8(entry.items[2])) << i;
+            EXPECT_EQ(Bits(want[i].y), entry.items[2].text) << i;
+            if (want[i].resting) {
+                EXPECT_EQ(Bits(want[i].x), entry.items[1].text) << i;
+            }
+        }
+    }
+    // The mover's spawn place, written before the frame's movement, shows
+    // as the raw text the trace documents.
+    EXPECT_NE(std::string::npos, Read("t.jsonl").find("\"objects\": [[8, \"471c4000\", \"00000000\"], [4, "));
+}
+
+TEST_F(Replay, TraceObjectsOfAFullTableAndOfAStageWithout) {
+    // 501 spawn cells: the last one takes over the table's last entry.
+    std::vector<StageCell> cells;
+    for (int i = 0; i < 500; ++i) cells.push_back({i / 100, 200 + i % 100, 76000});
+    cells.push_back({6, 700, 88000});
+    Write("full.dat", StageWith(cells));
+    Write("none.dat", StageWith({}));
+    Outcome o = Run({"--stage-file", "full.dat", "--frames", "2", "--trace", "full.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    o = Run({"--stage-file", "none.dat", "--frames", "2", "--trace", "none.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    for (const Json& line : Lines("full.jsonl")) {
+        const std::vector<Json>& objects = line["objects"].items;
+        ASSERT_EQ(500u, objects.size());
+        EXPECT_EQ(4, objects[498].items[0].number);
+        EXPECT_EQ(Bits(40 * 298), objects[498].items[1].text);
+        EXPECT_EQ(Bits(160), objects[498].items[2].text);
+        EXPECT_EQ(8, objects[499].items[0].number);
+        EXPECT_EQ(Bits(40 * 700), objects[499].items[1].text);
+        EXPECT_EQ(Bits(240), objects[499].items[2].text);
+    }
+    for (const Json& line : Lines("none.jsonl")) {
+        EXPECT_EQ(Json::Array, line["objects"].type);
+        EXPECT_TRUE(line["objects"].items.empty());
+    }
+}
+
+// The objects are drawn after the scenery and before the player; the pause
+// menu last, over the command bar: the tint alone while the menu slides in
+// (from frame 5, fading in by 6 a frame), then the title and the entries.
+TEST_F(Replay, DrawsHoldTheObjectsAndThePauseMenuInTheirPlaces) {
+    Write("objects.dat", StageWith({{2, 5, 76000}, {4, 9, 88000}, {6, 400, 76000}}));
+    Write("pause.txt", "5 DIK_ESCAPE\n");
+    Outcome o = Run({"--stage-file", "objects.dat", "--frames", "40", "--keys", "pause.txt", "--draws", "d.jsonl"});
+    ASSERT_EQ(0, o.status) << o.err;
+    const std::vector<Json> d = Lines("d.jsonl");
+    ASSERT_EQ(40u, d.size());
+    auto slot = [](const Json& call) { return call.items[0].text == "Blend" ? -1 : (int)call.items[1].number; };
+    for (const Json& line : d) {
+        const int frame = (int)line["frame"].number;
+        SCOPED_TRACE(frame);
+        const std::vector<Json>& calls = line["draws"].items;
+        int lastScenery = -1, firstObject = -1, lastObject = -1, player = -1, readyPanel = -1;
+        int objects = 0;
+        for (int i = 0; i < (int)calls.size(); ++i) {
+            const int s = slot(calls[i]);
+            if (s == 12 || s == 13 || s == 15) lastScenery = i;
+            if (s == 14) {
+                if (firstObject < 0) firstObject = i;
+                lastObject = i;
+                ++objects;
+            }
+            if (s == 0 && calls[i].items[0].text == "DrawRotate" && player < 0) player = i;
+            if (s == 22) readyPanel = i;
+        }
+        EXPECT_EQ(2, objects) << "the two objects in view";
+        EXPECT_LT(lastScenery, firstObject);
+        EXPECT_EQ(objects - 1, lastObject - firstObject);
+        EXPECT_LT(lastObject, player);
+
+        // The pause menu's draws end the frame.
+        int menu = 0;
+        while (menu < (int)calls.size() && slot(calls[calls.size() - 1 - menu]) == 20) ++menu;
+        const Json& beforeMenu = calls[calls.size() - 1 - menu];
+        const bool tint = slot(beforeMenu) == 0 && beforeMenu.items[2].text == Bits(1) &&
+                          beforeMenu.items[3].text == Bits(81);
+        if (frame < 5) {
+            EXPECT_FALSE(tint);
+            EXPECT_EQ(0, menu);
+            continue;
+        }
+        ASSERT_TRUE(tint);
+        EXPECT_LT(readyPanel, (int)calls.size() - 1 - menu);
+        if (menu == 0) {
+            char colour[16];
+            std::snprintf(colour, sizeof colour, "%02xffffff", (unsigned)(6 * (frame - 4)) & 0xFFu);
+            EXPECT_EQ(colour, beforeMenu.items[10].text);
+        } else {
+            EXPECT_EQ("78ffffff", beforeMenu.items[10].text);
+            EXPECT_EQ(4, menu) << "the title and three entries";
+            EXPECT_EQ("DrawRotate", calls[calls.size() - 3].items[0].text) << "resume is selected";
+        }
+        EXPECT_EQ(frame >= 24 ? 4 : 0, menu) << "the menu stands open after 20 frames";
+    }
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ TEST(GameData, OpaqueTexelsAndRectanglesAreOpaqueAndClearOnesEmpty) {
         for (const Texel& t : e.texels) EXPECT_EQ(img.Alpha(t.x, t.y), 255) << e.file << " " << t.id;
         for (const Rect& r : e.rects) {
             if (!r.opaque && !r.clear) continue;
-            int x1 = r.x + r.w + (r.opaque && r.shiftX ? 1 : 0), y1 = r.y + r.h + (r.opaque && r.shiftY ? 1 : 0);
+            // Both reads: the plain one and the one a texel further on.
+            int x1 = r.x + r.w + (r.shiftX ? 1 : 0), y1 = r.y + r.h + (r.shiftY ? 1 : 0);
             int wrong = 0;
             for (int y = r.y; y < y1; ++y)
                 for (int x = r.x; x < x1; ++x) wrong += r.opaque ? img.Alpha(x, y) != 255 : img.Alpha(x, y) != 0;
@@ -155,6 +156,84 @@ TEST(GameData, MarginsAreTransparent) {
     }
 }
 
+TEST(GameData, PaddedCellsRepeatTheirEdgeInBothReads) {
+    for (const ImageEntry& e : Inv().images) {
+        const Image& img = Images().at(e.file).img;
+        auto same = [&](int ax, int ay, int bx, int by) {
+            return std::equal(img.At(ax, ay), img.At(ax, ay) + 4, img.At(bx, by));
+        };
+        auto inSomeRect = [&](int x, int y) {
+            for (const Rect& p : e.rects)
+                if (x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h) return true;
+            return false;
+        };
+        for (const Rect& r : e.rects) {
+            if (!r.pad) continue;
+            int wrong = 0;
+            // The plain read starts on the first column and row.
+            for (int y = r.y; y < r.y + r.h; ++y) wrong += !same(r.x, y, r.x + 1, y);
+            for (int x = r.x; x < r.x + r.w; ++x) wrong += !same(x, r.y, x, r.y + 1);
+            // The shifted read ends one line past the cell: on the next cell's
+            // first line, or past the last cell on a repeat of this one's.
+            int sx = r.shiftX ? 1 : 0, sy = r.shiftY ? 1 : 0, gx = r.x + r.w, gy = r.y + r.h;
+            if (sx && !inSomeRect(gx, r.y + 1))
+                for (int y = r.y + sy; y < gy; ++y) wrong += !same(gx, y, gx - 1, y);
+            if (sy && !inSomeRect(r.x + 1, gy))
+                for (int x = r.x + sx; x < gx; ++x) wrong += !same(x, gy, x, gy - 1);
+            EXPECT_EQ(wrong, 0) << e.file << " " << r.id;
+        }
+    }
+}
+
+namespace {
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Where ink crosses the edge between two rectangles that lie side by side:
+// a visible texel on a's edge line next to (or diagonally next to) a visible
+// texel on b's edge line. Pictures kept inside their own rectangles leave a
+// clear line between them, so ink across an edge is a drawing that runs
+// over into its neighbour. Returns the first such texel of b, or "".
+std::string InkAcross(const Image& img, const Rect& a, const Rect& b) {
+    constexpr int kVisible = 32;  // alpha from which a texel shows on screen
+    int ax, bx, ay, by;           // a's and b's edge lines (column or row)
+    bool column = true;
+    if (a.x + a.w == b.x) ax = b.x - 1, bx = b.x;
+    else if (b.x + b.w == a.x) ax = a.x, bx = a.x - 1;
+    else if (a.y + a.h == b.y) ay = b.y - 1, by = b.y, column = false;
+    else if (b.y + b.h == a.y) ay = a.y, by = a.y - 1, column = false;
+    else return "";
+    int lo = column ? std::max(a.y, b.y) : std::max(a.x, b.x);
+    int hi = column ? std::min(a.y + a.h, b.y + b.h) : std::min(a.x + a.w, b.x + b.w);
+    for (int k = lo; k < hi; ++k)
+        for (int d = -1; d <= 1; ++d) {
+            int j = k + d;
+            if (j < lo || j >= hi) continue;
+            bool across = column ? img.Alpha(ax, j) >= kVisible && img.Alpha(bx, k) >= kVisible
+                                 : img.Alpha(j, ay) >= kVisible && img.Alpha(k, by) >= kVisible;
+            if (across) return column ? std::to_string(bx) + "," + std::to_string(k) : std::to_string(k) + "," + std::to_string(by);
+        }
+    return "";
+}
+
+}  // namespace
+
+TEST(GameData, NoDrawingRunsIntoTheRectangleBesideIt) {
+    for (const ImageEntry& e : Inv().images) {
+        const Image& img = Images().at(e.file).img;
+        for (size_t i = 0; i < e.rects.size(); ++i)
+            for (size_t j = i + 1; j < e.rects.size(); ++j) {
+                const Rect &a = e.rects[i], &b = e.rects[j];
+                // Pictures that fill their rectangles to the edge meet their
+                // neighbours by design.
+                if (Overlap(a, b) || a.opaque || b.opaque || a.pad || b.pad) continue;
+                EXPECT_EQ(InkAcross(img, a, b), "") << e.file << ": ink across the edge of " << a.id << " and " << b.id;
+            }
+    }
+}
+
 TEST(GameData, SpritesAreNotBlank) {
     // Device codes that stay in a map and so are drawn: every one has a picture.
     std::set<std::string> devices;
@@ -167,11 +246,53 @@ TEST(GameData, SpritesAreNotBlank) {
             for (const Rect& c : e.rects) inClear |= c.clear && c.x == r.x && c.y == r.y;
             // Codes the map scan removes have no picture; the rank-5 mark is kept empty.
             if (inClear || r.id == "rank5" || (e.file == "map_1.png" && !devices.count(r.id))) continue;
+            // Drawn means a real share of inked texels, not a stray edge: the
+            // sparsest picture, the middle dot of the name glyphs, inks 3 %.
             int ink = 0;
             for (int y = r.y; y < r.y + r.h; ++y)
                 for (int x = r.x; x < r.x + r.w; ++x) ink += img.Alpha(x, y) > 128;
-            EXPECT_GE(ink, 12) << e.file << " " << r.id;
+            EXPECT_GE(ink * 50, r.w * r.h) << e.file << " " << r.id << ": " << ink << " inked texels";
         }
+    }
+}
+
+TEST(GameData, SmallKanaAreSmallAndLowBesideTheirFullSizeKana) {
+    const ImageEntry& e = Inv().Image("stagename.png");
+    const Image& img = Images().at("stagename.png").img;
+    GlyphTable table = ParseGlyphTable(ReadTextFile(kAssets + "/stagename_glyphs.txt"));
+    auto codeOf = [&](const std::string& ch) {
+        for (const auto& [code, text] : table.glyphs)
+            if (text == ch) return code;
+        return 0;
+    };
+    struct Ink {
+        int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+    };
+    auto inkOf = [&](int code) {
+        const Rect& r = e.R("glyph", code);
+        Ink k;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                if (img.Alpha(x, y) >= 128) {
+                    k.x0 = std::min(k.x0, x - r.x), k.x1 = std::max(k.x1, x - r.x);
+                    k.y0 = std::min(k.y0, y - r.y), k.y1 = std::max(k.y1, y - r.y);
+                }
+        return k;
+    };
+    const std::pair<const char*, const char*> pairs[] = {{"ぁ", "あ"}, {"ぃ", "い"}, {"ぅ", "う"}, {"ぇ", "え"}, {"ぉ", "お"},
+                                                         {"っ", "つ"}, {"ゃ", "や"}, {"ゅ", "ゆ"}, {"ょ", "よ"}};
+    for (const auto& [small, full] : pairs) {
+        int sc = codeOf(small), fc = codeOf(full);
+        ASSERT_TRUE(sc && fc) << small << " " << full;
+        Ink s = inkOf(sc), f = inkOf(fc);
+        ASSERT_GE(f.y1, f.y0) << full << " has no ink";
+        ASSERT_GE(s.y1, s.y0) << small << " has no ink";
+        int sh = s.y1 - s.y0 + 1, fh = f.y1 - f.y0 + 1;
+        EXPECT_LE(sh * 10, fh * 8) << small << " is " << sh << " texels high beside " << fh;
+        EXPECT_LE(s.x1 - s.x0, f.x1 - f.x0) << small << " is wider than " << full;
+        // On the same line as the full-size kana, so its top sits lower.
+        EXPECT_GE(s.y1, f.y1 - 1) << small;
+        EXPECT_GE(s.y0 - f.y0, fh / 5) << small;
     }
 }
 
@@ -180,17 +301,21 @@ TEST(GameData, BackgroundsRepeatWithoutASeam) {
         const Image& img = Images().at(e.file).img;
         for (const Rect& r : e.rects) {
             if (!r.tileX) continue;
-            // The step from the last column back to the first is no larger
-            // than the steps between neighbouring columns inside the picture.
             auto colDiff = [&](int a, int b) {
                 double sum = 0;
                 for (int y = r.y; y < r.y + r.h; ++y)
                     for (int k = 0; k < 3; ++k) sum += std::abs(img.At(a, y)[k] - img.At(b, y)[k]);
                 return sum / (r.h * 3);
             };
-            double worstInside = 0;
-            for (int x = r.x; x + 1 < r.x + r.w; ++x) worstInside = std::max(worstInside, colDiff(x, x + 1));
-            EXPECT_LE(colDiff(r.x + r.w - 1, r.x), worstInside + 0.5) << e.file;
+            // The step from the last column back to the first is an ordinary
+            // one: no sharper than 95 % of the steps between neighbouring
+            // columns inside the picture (a few sharp outlines do not raise
+            // the bar, as the sharpest edge would).
+            std::vector<double> steps;
+            for (int x = r.x; x + 1 < r.x + r.w; ++x) steps.push_back(colDiff(x, x + 1));
+            auto at = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() * 95 / 100);
+            std::nth_element(steps.begin(), at, steps.end());
+            EXPECT_LE(colDiff(r.x + r.w - 1, r.x), *at) << e.file;
         }
     }
 }

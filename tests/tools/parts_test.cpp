@@ -2,6 +2,7 @@
 // quota parsers, the margin rule and the PNG round trip.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 
 #include "art.h"
@@ -118,6 +119,9 @@ TEST(InventoryParser, RefusesMalformedLines) {
         {"name too long", "pack p bin/p.ov\nimage " + std::string(32, 'n') + " size=10x10 slot=1\n"},
         {"unterminated quote", head + "rect r 0 0 10 10 \"what\n"},
         {"empty pack", "pack p bin/p.ov\n"},
+        {"padded cell too thin", head + "rect r 0 0 1 10 pad\n"},
+        {"pad list outside the grid", head + "grid g 0 0 10 10 cols=2 count=2 first=1 pad=3\n"},
+        {"pad range backwards", head + "grid g 0 0 10 10 cols=2 count=2 first=1 pad=2-1\n"},
     };
     for (const Case& c : cases) {
         try {
@@ -152,6 +156,52 @@ TEST(MarginRule, CoversRotationRingsAndShiftedLinesWithWrap) {
     EXPECT_TRUE(has(11, 4));   // the row it gains
     EXPECT_FALSE(has(10, 4));  // not read by either build
     EXPECT_FALSE(has(10, 8));  // an opaque page gains no transparent line
+}
+
+TEST(PadRule, RepeatsTheEdgeIntoTheFirstLinesAndPastTheLastCell) {
+    // Two padded 4 x 4 cells side by side, read one texel further on as well.
+    Inventory inv = ParseInventory(
+        "pack p bin/p.ov\n"
+        "image a.png size=9x5 slot=0\n"
+        "grid c 0 0 4 4 cols=2 count=2 first=1 shift=xy pad\n");
+    const ImageEntry& img = inv.Image("a.png");
+    EXPECT_TRUE(MarginTexels(img).empty());  // no clear line is asked of them
+    Canvas cv(9, 5);
+    for (int y = 1; y < 4; ++y)
+        for (int x : {1, 2, 3, 5, 6, 7}) cv.Set(x, y, {x / 8.0f, y / 4.0f, 0.5f, 1});
+    ApplyInventoryRules(cv, img);
+    auto colour = [&](int x, int y) {
+        Col c = cv.Get(x, y);
+        return std::vector<float>{c.r, c.g, c.b, c.a};
+    };
+    struct Case {
+        int x, y, fromX, fromY;
+    };
+    const Case cases[] = {
+        {0, 2, 1, 2}, {0, 0, 1, 1}, {2, 0, 2, 1},  // cell 1: first column, corner, first row
+        {4, 3, 5, 3}, {6, 0, 6, 1},                // cell 2
+        {8, 1, 7, 1}, {8, 3, 7, 3},                // past the last cell: its last column again
+        {2, 4, 2, 3}, {6, 4, 6, 3}, {8, 4, 7, 3},  // below the row: its last row again
+    };
+    for (const Case& c : cases) EXPECT_EQ(colour(c.x, c.y), colour(c.fromX, c.fromY)) << c.x << "," << c.y;
+    EXPECT_EQ(cv.Get(4, 2).a, 1.0f);  // cell 1's shifted read ends on cell 2's repeated edge
+}
+
+TEST(PadRule, AListPadsOnlyThoseCellsAndTheirNeighboursMayReadThem) {
+    Inventory inv = ParseInventory(
+        "pack p bin/p.ov\n"
+        "image a.png size=13x5 slot=0\n"
+        "grid c 0 0 4 4 cols=3 count=3 first=1 shift=xy pad=2\n");
+    const ImageEntry& img = inv.Image("a.png");
+    EXPECT_FALSE(img.R("c", 1).pad);
+    EXPECT_TRUE(img.R("c", 2).pad);
+    EXPECT_FALSE(img.R("c", 3).pad);
+    std::set<std::pair<int, int>> m;
+    for (const TexelPos& t : MarginTexels(img)) m.insert({t.x, t.y});
+    EXPECT_FALSE(m.count({4, 2}));  // cell 1 ends on cell 2's first column, its picture
+    EXPECT_TRUE(m.count({1, 4}));   // below cell 1: clear
+    EXPECT_FALSE(m.count({5, 4}));  // below cell 2: padded, repeats its last row
+    EXPECT_TRUE(m.count({12, 2}));  // right of cell 3: clear
 }
 
 TEST(QuotaParser, ReadsNineWorldsAndRefusesUnreachableQuotas) {

@@ -75,8 +75,9 @@ void DrawGameOver(Canvas& cv, const ImageEntry& img);
 void DrawEpilogue(Canvas& cv, int page);
 void DrawEnding(Canvas& cv, const ImageEntry& img);
 
-// After drawing: clears every margin line and every clear rectangle the
-// inventory asks for, so that no stray anti-aliased edge breaks them.
+// After drawing: repeats the picture's edge into the first column and row of
+// every padded cell, then clears every margin line and every clear rectangle
+// the inventory asks for, so that no stray anti-aliased edge breaks them.
 void ApplyInventoryRules(Canvas& cv, const ImageEntry& img);
 
 // The texels each margin rule covers (positions wrapped into the image),

@@ -48,6 +48,17 @@ GlyphTable ParseGlyphTable(const std::string& text) {
     return t;
 }
 
+namespace {
+
+// The first column and row of a padded cell belong to its own picture.
+bool OnPadLine(const ImageEntry& img, int x, int y) {
+    for (const Rect& r : img.rects)
+        if (r.pad && ((x == r.x && y >= r.y && y < r.y + r.h) || (y == r.y && x >= r.x && x < r.x + r.w))) return true;
+    return false;
+}
+
+}  // namespace
+
 std::vector<TexelPos> MarginTexels(const ImageEntry& img) {
     std::vector<TexelPos> out;
     std::set<std::pair<int, int>> seen;
@@ -75,18 +86,52 @@ std::vector<TexelPos> MarginTexels(const ImageEntry& img) {
         if (r.margin) ring(r.x, r.y, r.w, r.h, r.margin, &r);
         if ((r.shiftX || r.shiftY) && !r.opaque) {
             int sx = r.shiftX ? 1 : 0, sy = r.shiftY ? 1 : 0;
-            // The line the shifted read gains.
-            if (sx)
-                for (int yy = r.y + sy; yy < r.y + sy + r.h; ++yy) add(r.x + r.w, yy, &r);
-            if (sy)
-                for (int xx = r.x + sx; xx < r.x + sx + r.w; ++xx) add(xx, r.y + r.h, &r);
+            // The line the shifted read gains; a padded cell gains a repeated
+            // edge there instead, and where that line is a padded
+            // neighbour's first line, it is that neighbour's picture.
+            if (sx && !r.pad)
+                for (int yy = r.y + sy; yy < r.y + sy + r.h; ++yy)
+                    if (!OnPadLine(img, r.x + r.w, yy)) add(r.x + r.w, yy, &r);
+            if (sy && !r.pad)
+                for (int xx = r.x + sx; xx < r.x + sx + r.w; ++xx)
+                    if (!OnPadLine(img, xx, r.y + r.h)) add(xx, r.y + r.h, &r);
             if (r.margin) ring(r.x + sx, r.y + sy, r.w, r.h, r.margin, &r);
         }
     }
     return out;
 }
 
+namespace {
+
+bool InSomeRect(const ImageEntry& img, int x, int y) {
+    for (const Rect& r : img.rects)
+        if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+    return false;
+}
+
+// Copies the picture's edge into the first column and row of every padded
+// cell; where a shifted read runs past the last cell of a row or column
+// (into no rectangle), the line it gains repeats the cell's own last line.
+void PadCells(Canvas& cv, const ImageEntry& img) {
+    for (const Rect& r : img.rects) {
+        if (!r.pad) continue;
+        for (int y = r.y + 1; y < r.y + r.h; ++y) cv.Set(r.x, y, cv.Get(r.x + 1, y));
+        for (int x = r.x; x < r.x + r.w; ++x) cv.Set(x, r.y, cv.Get(x, r.y + 1));
+    }
+    for (const Rect& r : img.rects) {
+        if (!r.pad) continue;
+        int sx = r.shiftX ? 1 : 0, sy = r.shiftY ? 1 : 0, gx = r.x + r.w, gy = r.y + r.h;
+        if (sx && !InSomeRect(img, gx, r.y + 1))
+            for (int y = r.y + sy; y < gy; ++y) cv.Set(gx, y, cv.Get(gx - 1, y));
+        if (sy && !InSomeRect(img, r.x + 1, gy))
+            for (int x = r.x + sx; x < gx + sx; ++x) cv.Set(x, gy, cv.Get(x, gy - 1));
+    }
+}
+
+}  // namespace
+
 void ApplyInventoryRules(Canvas& cv, const ImageEntry& img) {
+    PadCells(cv, img);
     int cut = 0;
     std::set<std::string> where;
     for (const TexelPos& t : MarginTexels(img)) {

@@ -1,5 +1,7 @@
 // Device cells, by object code: what a stage's springs, conveyors, panels,
-// drafts, hazards, gates and goal look like. Codes that the map scan takes
+// drafts, hazards, gates and goal look like. The goal pole and the drafts
+// repeat their edge into the cell's first column and row, so stacked cells
+// join; every other cell keeps them empty. Codes that the map scan takes
 // out of the map (coins, items, the start, spawn points) and codes without
 // a meaning stay empty.
 #include <cmath>
@@ -92,7 +94,10 @@ void SpeedPanel(const Cell& c, bool right, int level) {
 void Draft(const Cell& c, bool up, int frame) {
     Col tint = up ? Hex(0xB8F0FF) : Hex(0x9A8AE0);
     Fill(c.cv, Box(c.X(0), c.Y(0), 39, 39), WithAlpha(tint, 0.25f));
-    c.cv.SetClip(static_cast<int>(c.x), static_cast<int>(c.y), 39, 39);
+    // The tint fills the cell (its first row and column repeat it, so drafts
+    // join); the streaks keep off the first row, which the cell above on the
+    // sheet gains when read a texel lower.
+    c.cv.SetClip(static_cast<int>(c.x), static_cast<int>(c.y) + 1, 39, 38);
     for (int k = 0; k < 3; ++k) {
         float u = 7 + k * 12.5f;
         for (int j = 0; j < 3; ++j) {

@@ -1,7 +1,9 @@
 // The stage's own sheets: terrain tiles, device cells, coins, items and
-// the moving objects. Every cell keeps its first column and row empty (the
-// texel line the second build reads of its left or upper neighbour), and
-// sprites that turn keep two texels clear all round.
+// the moving objects. Every cell is drawn less its first column and row:
+// for tiles and device cells those get the picture's repeated edge after
+// drawing (so ground meets ground without a see-through line, in the plain
+// read and in the one a texel further on); coins, items and moving objects
+// keep them empty, and sprites that turn keep two texels clear all round.
 #include <cmath>
 
 #include "art.h"
@@ -42,16 +44,21 @@ const Material kMaterials[9] = {
     {Hex(0xC8D0F0), Hex(0x8890C0), Hex(0x505A90), Hex(0x343C6A), Hex(0x7078B0), Hex(0xFFD860), true, "castle"},
 };
 
-// Texture speckles inside a body area.
-void Speckle(Canvas& cv, const Material& m, int x, int y, int w, int h, uint32_t seed) {
+// Texture speckles inside a body area, kept within the body's shape.
+void Speckle(Canvas& cv, const Material& m, int x, int y, int w, int h, uint32_t seed, const Shape& body) {
     for (int i = 0; i < 7; ++i) {
         float px = x + 4 + Rand01(seed, i * 3) * (w - 8);
         float py = y + 4 + Rand01(seed, i * 3 + 1) * (h - 8);
         float r = 1.4f + Rand01(seed, i * 3 + 2) * 1.8f;
-        Fill(cv, Ellipse(px, py, r * 1.3f, r), WithAlpha(m.bodyDark, 0.55f));
-        Fill(cv, Ellipse(px - 0.6f, py - 0.7f, r * 0.6f, r * 0.45f), WithAlpha(m.bodyLight, 0.6f));
+        Fill(cv, Intersect(Ellipse(px, py, r * 1.3f, r), body), WithAlpha(m.bodyDark, 0.55f));
+        Fill(cv, Intersect(Ellipse(px - 0.6f, py - 0.7f, r * 0.6f, r * 0.45f), body), WithAlpha(m.bodyLight, 0.6f));
     }
 }
+
+// A dark line along the top of a surface. It is also the line that the
+// tile one row up on the sheet shows under itself when read a texel lower,
+// where it passes for that tile's own dark joint.
+void TopLine(Canvas& cv, const Material& m, const Shape& line) { Fill(cv, line, Darker(m.capped ? m.capDark : m.bodyDark, 0.4f)); }
 
 // The cap: a band with a wavy lower edge along the top of a tile.
 void Cap(Canvas& cv, const Material& m, float x, float y, float w, bool roundL, bool roundR, uint32_t seed) {
@@ -64,11 +71,12 @@ void Cap(Canvas& cv, const Material& m, float x, float y, float w, bool roundL, 
     if (roundR) cap = Subtract(cap, Subtract(Box(x + w - 6, y - 1, 7, 7), Circle(x + w - 6, y + 6, 6)));
     Fill(cv, cap, VGrad(y, m.cap, y + 12, m.capDark));
     Fill(cv, Box(x + 2, y + 1.5f, w - 4, 2), WithAlpha(Hex(0xFFFFFF), 0.45f));
+    TopLine(cv, m, Intersect(cap, Box(x, y, w, 1)));
 }
 
 // Block joints: a light line along the top-left and a dark one along the
-// bottom-right of a ground tile, so the empty first row and column of the
-// next tile read as the joint between two blocks.
+// bottom-right of a ground tile, so two tiles side by side read as two
+// blocks.
 void Bevel(Canvas& cv, const Material& m, float cx, float cy, bool top) {
     Fill(cv, Box(cx, cy + 37, 39, 2), WithAlpha(Darker(m.bodyDark, 0.35f), 0.9f));
     Fill(cv, Box(cx + 37, cy, 2, 39), WithAlpha(Darker(m.bodyDark, 0.35f), 0.9f));
@@ -93,17 +101,32 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
             if (l) s = Subtract(s, Subtract(Box(cx - 1, cy - 1, 7, 7), Circle(cx + 6, cy + 6, 6)));
             if (r) s = Subtract(s, Subtract(Box(cx + w - 6, cy - 1, 7, 7), Circle(cx + w - 6, cy + 6, 6)));
             body(s);
-            Speckle(cv, m, x + 1, y + 12, 39, 28, seed);
+            Speckle(cv, m, x + 1, y + 12, 39, 28, seed, s);
             Bevel(cv, m, cx, cy, true);
-            if (m.capped) Cap(cv, m, cx, cy, w, l, r, seed);
-            else Fill(cv, Box(cx, cy, w, 3), WithAlpha(m.bodyLight, 0.8f));
+            if (m.capped) {
+                Cap(cv, m, cx, cy, w, l, r, seed);
+            } else {
+                Fill(cv, Intersect(s, Box(cx, cy, w, 3)), WithAlpha(m.bodyLight, 0.8f));
+                TopLine(cv, m, Intersect(s, Box(cx, cy, w, 1)));
+            }
             break;
         }
         case 1:  // fill
             body(Box(cx, cy, w, h));
-            Speckle(cv, m, x + 1, y + 1, 39, 39, seed);
+            Speckle(cv, m, x + 1, y + 1, 39, 39, seed, Box(cx, cy, w, h));
             Bevel(cv, m, cx, cy, false);
             break;
+        case 12: {  // brick wall: courses of bricks that fill the tile
+            Fill(cv, Box(cx, cy, w, h), VGrad(cy, m.bodyLight, cy + h, m.body));
+            Col line = WithAlpha(m.bodyDark, 0.9f);
+            for (int row = 0; row < 4; ++row) {
+                float ry = cy + row * 10.0f;
+                if (row > 0) Fill(cv, Box(cx, ry - 0.8f, w, 1.6f), line);
+                for (float bx = row % 2 ? 9.5f : 19.5f; bx < w; bx += 19.5f) Fill(cv, Box(cx + bx - 0.8f, ry, 1.6f, 10), line);
+            }
+            Bevel(cv, m, cx, cy, false);
+            break;
+        }
         case 4:  // single block
         case 8:  // brick
         case 10: {  // decorated block
@@ -111,7 +134,7 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
             Fill(cv, s, m.bodyDark);
             Fill(cv, RoundRect(cx + 2.5f, cy + 2.5f, w - 5, h - 5, 5), VGrad(cy, m.bodyLight, cy + h, m.body));
             if (variant == 4) {
-                Speckle(cv, m, x + 3, y + 8, 35, 30, seed);
+                Speckle(cv, m, x + 3, y + 8, 35, 30, seed, s);
                 if (m.capped) Cap(cv, m, cx + 1, cy + 1, w - 2, true, true, seed);
             } else if (variant == 8) {
                 Col line = WithAlpha(m.bodyDark, 0.9f);
@@ -119,7 +142,7 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
                 for (int row = 0; row < 3; ++row)
                     for (int k = 0; k < 2; ++k) {
                         float bx = cx + (row % 2 ? 10.0f : 19.5f) + k * 19.5f;
-                        if (bx < cx + w - 3) Fill(cv, Box(bx - 0.8f, cy + row * 13.0f + 1, 1.6f, 12), line);
+                        if (bx < cx + w - 3) Fill(cv, Box(bx - 0.8f, cy + row * 13.0f + 1, 1.6f, 11.5f), line);
                     }
             } else {
                 Toon(cv, Star(cx + w / 2, cy + h / 2 + 1, 11, 5, 5), m.detail, m.bodyDark, 1.2f);
@@ -132,20 +155,23 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
         case 7:  // platform right
         {
             bool l = variant == 5, r = variant == 7;
-            float px0 = l ? cx + 2 : cx - 1, px1 = r ? cx + w - 2 : cx + w + 1;
-            Shape s = RoundRect(px0, cy + 2, px1 - px0, 22, (l || r) ? 9 : 0);
-            if (!l && !r) s = Box(px0, cy + 2, px1 - px0, 22);
-            else if (l) s = Union(RoundRect(px0, cy + 2, px1 - px0, 22, 9), Box(cx + 20, cy + 2, 20, 22));
-            else s = Union(RoundRect(px0, cy + 2, px1 - px0, 22, 9), Box(cx - 1, cy + 2, 20, 22));
+            // The outline keeps off the first content row and column, so the
+            // tile above and the one to the left on the sheet, read a texel
+            // further on, gain no line of it.
+            float px0 = l ? cx + 3 : cx - 1, px1 = r ? cx + w - 2 : cx + w + 1, top = cy + 3;
+            Shape s = RoundRect(px0, top, px1 - px0, 22, (l || r) ? 9 : 0);
+            if (!l && !r) s = Box(px0, top, px1 - px0, 22);
+            else if (l) s = Union(RoundRect(px0, top, px1 - px0, 22, 9), Box(cx + 20, top, 20, 22));
+            else s = Union(RoundRect(px0, top, px1 - px0, 22, 9), Box(cx - 1, top, 20, 22));
             Fill(cv, Grow(s, 1.5f), WithAlpha(kInk, 0.85f));
-            Fill(cv, s, VGrad(cy + 2, m.body, cy + 24, m.bodyDark));
-            Speckle(cv, m, x + 1, y + 8, 39, 16, seed);
-            if (m.capped) Cap(cv, m, px0, cy + 2, px1 - px0, l, r, seed);
+            Fill(cv, s, VGrad(top, m.body, top + 22, m.bodyDark));
+            Speckle(cv, m, x + 1, y + 9, 39, 16, seed, s);
+            if (m.capped) Cap(cv, m, px0, top, px1 - px0, l, r, seed);
             break;
         }
         case 9:  // dark wall fill
             Fill(cv, Box(cx, cy, w, h), VGrad(cy, m.bodyDark, cy + h, Darker(m.bodyDark, 0.25f)));
-            Speckle(cv, m, x + 1, y + 1, 39, 39, seed + 7);
+            Speckle(cv, m, x + 1, y + 1, 39, 39, seed + 7, Box(cx, cy, w, h));
             Bevel(cv, m, cx, cy, false);
             break;
         default: {  // pillar
@@ -157,17 +183,30 @@ void DrawTile(Canvas& cv, const Material& m, int variant, int x, int y, uint32_t
     cv.ResetClip();
 }
 
+// The sheet has a row per material and the same kind of tile in each
+// column. The order is chosen for the read one texel further on, which ends
+// on the first column of the next cell and the first row of the cell below:
+// a tile whose picture reaches its right edge is followed by one whose
+// picture reaches its left edge with the same body (wall, fill, the three
+// tops), and the tiles with clear sides follow each other; down a column
+// the same kind of tile meets itself. The last row (castle) has wall, fill
+// and top, under the volcano's wall, fill and top-left end; tile 12 stays
+// empty, and tile 24 under it keeps a clear first row.
+const int kColumnVariant[12] = {9, 1, 2, 0, 3, 4, 5, 6, 7, 8, 11, 10};
+const int kCastleVariant[3] = {12, 1, 0};
+
 }  // namespace
 
 void DrawTiles(Canvas& cv, const ImageEntry& img) {
     for (int n = 1; n <= 99; ++n) {
         if (n == 12) continue;  // the empty tile
         const Rect& r = img.R("tile", n);
-        int material = (n - 1) / 12, variant = (n - 1) % 12;
-        if (material == 8) variant = variant == 0 ? 0 : variant == 1 ? 1 : 8;  // castle: top, fill, brick
+        int material = (n - 1) / 12, column = (n - 1) % 12;
+        int variant = material == 8 ? kCastleVariant[column] : kColumnVariant[column];
         DrawTile(cv, kMaterials[material], variant, r.x, r.y, static_cast<uint32_t>(n));
     }
 }
+
 
 // Coins and items -----------------------------------------------------------
 

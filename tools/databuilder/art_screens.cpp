@@ -64,9 +64,13 @@ void Stamp(Canvas& cv, const Rect& r, const std::string& big, const std::string&
 }  // namespace
 
 void DrawResultSheet(Canvas& cv, const ImageEntry& img) {
+    // The banner: the ribbon's tails reach 11 texels past its ends, so it
+    // starts that far in, and the drawing is held to its rectangle.
     const Rect& b = img.R("banner");
-    Ribbon(cv, b.x + 4.0f, b.y + 8.0f, b.w - 8.0f, 94, Hex(0xFF6A4A));
+    cv.SetClip(b.x, b.y, b.w, b.h);
+    Ribbon(cv, b.x + 13.0f, b.y + 8.0f, b.w - 26.0f, 94, Hex(0xFF6A4A));
     DrawTextInBox(cv, FontId::GothicP, 54, "ステージクリア！", b.x + 70.0f, b.y + 12.0f, b.w - 140.0f, 78, Big(Hex(0xFFF6A0), Hex(0xFFFFFF), 0, 1.2f));
+    cv.ResetClip();
     // The panel: a cream board with a row for each figure.
     const Rect& p = img.R("panel");
     {
@@ -178,8 +182,8 @@ void DrawKeyConfig(Canvas& cv, const ImageEntry& img) {
     const Rect& cur = img.R("cursor");
     {
         float x = cur.x + 3.0f, cy = cur.y + cur.h / 2.0f;
-        Toon(cv, Polygon({x, cy - 9, x + 22, cy - 9, x + 22, cy - 13, x + 40, cy, x + 22, cy + 13, x + 22, cy + 9, x, cy + 9}),
-             VGrad(cy - 13, Hex(0xFFF07A), cy + 13, Hex(0xFFB020)), kInk, 1.8f);
+        Toon(cv, Polygon({x, cy - 9, x + 22, cy - 9, x + 22, cy - 12, x + 40, cy, x + 22, cy + 12, x + 22, cy + 9, x, cy + 9}),
+             VGrad(cy - 12, Hex(0xFFF07A), cy + 12, Hex(0xFFB020)), kInk, 1.8f);
     }
     const Rect& pl = img.R("pad_label");
     Toon(cv, RoundRect(pl.x + 2.5f, pl.y + 3.0f, pl.w - 6.0f, pl.h - 6.0f, 10), Hex(0x4AB0F0), kInk, 1.5f);

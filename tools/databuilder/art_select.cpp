@@ -2,6 +2,8 @@
 // panel and marks, and the stage-name glyphs.
 #include <cmath>
 
+#include <algorithm>
+
 #include "art.h"
 
 namespace db {
@@ -134,10 +136,10 @@ void DrawStageSelectSheet(Canvas& cv, const ImageEntry& img) {
     // Rank marks.
     const Rect& r1 = img.R("rank1");
     {
-        float cx = r1.x + 12.0f, cy = r1.y + 17.0f;
+        float cx = r1.x + 12.0f, cy = r1.y + 15.0f;
         Toon(cv, Polygon({cx - 9, cy - 10, cx - 4.5f, cy - 5, cx, cy - 12, cx + 4.5f, cy - 5, cx + 9, cy - 10, cx + 8, cy - 3, cx - 8, cy - 3}),
              kGold, kInk, 1.0f);
-        Medal(cv, cx, cy + 4.5f, 8.5f, Hex(0xF0A020), "S");
+        Medal(cv, cx, cy + 4.0f, 8.0f, Hex(0xF0A020), "S");  // clear of the rank-2 mark below
     }
     const uint32_t rankCol[3] = {0x4AA8F0, 0xE08A4A, 0x6AC05A};
     const char* rankLetter[3] = {"A", "B", "C"};
@@ -162,15 +164,61 @@ void DrawStageSelectSheet(Canvas& cv, const ImageEntry& img) {
     }
 }
 
+namespace {
+
+constexpr float kSmallKanaScale = 0.8f;
+
+// The full-size kana that a small kana (ぁ ぃ ぅ ぇ ぉ っ ゃ ゅ ょ ゎ, and the
+// same in katakana) is the small form of, or "" for any other text. Each
+// small kana comes just before its full-size kana in Unicode.
+std::string FullSizeKana(const std::string& text) {
+    std::vector<uint32_t> cps = DecodeUtf8(text);
+    if (cps.size() != 1) return "";
+    static const uint32_t kSmall[] = {0x3041, 0x3043, 0x3045, 0x3047, 0x3049, 0x3063, 0x3083, 0x3085, 0x3087, 0x308E,
+                                      0x30A1, 0x30A3, 0x30A5, 0x30A7, 0x30A9, 0x30C3, 0x30E3, 0x30E5, 0x30E7, 0x30EE};
+    if (std::find(std::begin(kSmall), std::end(kSmall), cps[0]) == std::end(kSmall)) return "";
+    uint32_t full = cps[0] + 1;  // all in the three-byte range of UTF-8
+    return {static_cast<char>(0xE0 | (full >> 12)), static_cast<char>(0x80 | ((full >> 6) & 0x3F)),
+            static_cast<char>(0x80 | (full & 0x3F))};
+}
+
+bool IsKana(const std::string& text) {
+    std::vector<uint32_t> cps = DecodeUtf8(text);
+    return cps.size() == 1 && cps[0] >= 0x3041 && cps[0] <= 0x30FA && cps[0] != 0x30A0;
+}
+
+}  // namespace
+
 void DrawGlyphSheet(Canvas& cv, const ImageEntry& img, const GlyphTable& glyphs) {
-    TextStyle st = BoldLabel(Hex(0x3A2A6A), 1.6f, 0.35f);
+    TextStyle st = BoldLabel(Hex(0x3A2A6A), 1.6f, 0.55f);
     st.outline = Hex(0xFFFFFF);
+    const float inkW = 14.5f;
+    auto fit = [&](const std::string& text, const Rect& r) { return FitText(FontId::Gothic, 21, text, inkW, r.h - 8.0f, 0); };
+    // Kana share one size, as in printed text: the largest at which every
+    // full-size kana fits the cell.
+    float kanaSize = 21;
+    for (const auto& [code, text] : glyphs.glyphs) {
+        const Rect* r = img.FindRect("glyph#" + std::to_string(code));
+        if (r && IsKana(text) && FullSizeKana(text).empty()) kanaSize = std::min(kanaSize, fit(text, *r));
+    }
     for (const auto& [code, text] : glyphs.glyphs) {
         const Rect* r = img.FindRect("glyph#" + std::to_string(code));
         if (!r) continue;
         cv.SetClip(r->x, r->y, r->w, r->h);
-        float size = FitText(FontId::Gothic, 21, text, 14.5f, r->h - 8.0f, 0);
-        DrawText(cv, FontId::Gothic, size, text, r->x + r->w / 2.0f, r->y + r->h / 2.0f, Align::Centre, st);
+        float size = IsKana(text) ? kanaSize : fit(text, *r);
+        float cy = r->y + r->h / 2.0f;
+        // A small kana is drawn a size below the others (the font's own small
+        // forms are too near full size at this height to read as small), with
+        // its foot on its full-size kana's line, low in the cell.
+        std::string full = FullSizeKana(text);
+        if (!full.empty()) {
+            float fw, fh, sw, sh;
+            MeasureText(FontId::Gothic, size, full, fw, fh);
+            size *= kSmallKanaScale;
+            MeasureText(FontId::Gothic, size, text, sw, sh);
+            cy += (fh - sh) / 2.0f;
+        }
+        DrawText(cv, FontId::Gothic, size, text, r->x + r->w / 2.0f, cy, Align::Centre, st);
         cv.ResetClip();
     }
 }

@@ -60,6 +60,21 @@ unsigned ToSides(const std::string& s, int line) {
     return m;
 }
 
+// A list of numbers and ranges: "6,31-36".
+std::set<int> ToNumberSet(const std::string& s, int line) {
+    std::set<int> out;
+    std::stringstream in(s);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        size_t dash = item.find('-', 1);
+        int a = ToInt(item.substr(0, dash), line), b = dash == std::string::npos ? a : ToInt(item.substr(dash + 1), line);
+        if (b < a) Fail(line, "range " + item + " runs backwards");
+        for (int n = a; n <= b; ++n) out.insert(n);
+    }
+    if (out.empty()) Fail(line, "empty list");
+    return out;
+}
+
 struct KeyValue {
     std::string key, value;
 };
@@ -83,6 +98,8 @@ void ApplyFlag(Rect& r, const KeyValue& kv, int line) {
         r.opaque = true;
     } else if (kv.key == "clear" && kv.value.empty()) {
         r.clear = true;
+    } else if (kv.key == "pad" && kv.value.empty()) {
+        r.pad = true;
     } else if (kv.key == "tile") {
         if (kv.value != "x") Fail(line, "tile must be x");
         r.tileX = true;
@@ -103,6 +120,8 @@ void CheckInside(const ImageEntry& img, const Rect& r) {
     };
     if (!inside(r.x, r.y))
         Fail(r.line, r.id + " lies outside " + img.file);
+    if (r.pad && (r.w < 2 || r.h < 2))
+        Fail(r.line, r.id + ": a padded cell needs a picture beside its first column and row");
     if ((r.shiftX || r.shiftY) && !inside(r.x + (r.shiftX ? 1 : 0), r.y + (r.shiftY ? 1 : 0)))
         Fail(r.line, r.id + ", shifted, lies outside " + img.file);
 }
@@ -257,21 +276,26 @@ Inventory ParseInventory(const std::string& text) {
             base.h = ToInt(w[5], lineNo);
             base.line = lineNo;
             int cols = 0, count = 0, first = 0, px = base.w, py = base.h;
+            std::set<int> padded;  // pad=LIST: only these members are padded
             for (size_t i = 6; i < w.size(); ++i) {
                 KeyValue kv = SplitKey(w[i]);
-                if (kv.key == "cols") cols = ToInt(kv.value, lineNo);
+                if (kv.key == "pad" && !kv.value.empty()) padded = ToNumberSet(kv.value, lineNo);
+                else if (kv.key == "cols") cols = ToInt(kv.value, lineNo);
                 else if (kv.key == "count") count = ToInt(kv.value, lineNo);
                 else if (kv.key == "first") first = ToInt(kv.value, lineNo);
                 else if (kv.key == "pitch") ToPair(kv.value, lineNo, px, py);
                 else ApplyFlag(base, kv, lineNo);
             }
             if (cols <= 0 || count <= 0) Fail(lineNo, "grid needs cols and count");
+            if (!padded.empty() && (*padded.begin() < first || *padded.rbegin() >= first + count))
+                Fail(lineNo, "pad lists a number outside the grid");
             for (int i = 0; i < count; ++i) {
                 Rect r = base;
                 r.id = base.id + "#" + std::to_string(first + i);
                 r.x = base.x + (i % cols) * px;
                 r.y = base.y + (i / cols) * py;
                 r.what = Format(what, first + i);
+                if (padded.count(first + i)) r.pad = true;
                 if (!ids.insert(r.id).second) Fail(lineNo, "duplicate id " + r.id);
                 CheckInside(img, r);
                 img.rects.push_back(r);

@@ -20,6 +20,7 @@ struct Rect {
     bool opaque = false;   // every texel opaque
     bool clear = false;    // every texel transparent
     bool tileX = false;    // repeats left to right without a seam
+    bool pad = false;      // first column and row repeat the picture's edge
     std::string what;      // plain description
     int line = 0;          // line of the inventory it came from
 };

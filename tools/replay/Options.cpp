@@ -25,10 +25,25 @@ void ParseStageName(const std::string& text, Options* o) {
     o->stage = text[2] - '0';
 }
 
+struct NamedScene {
+    const char* name;
+    int scene;
+};
+// The scenes a run can start at, with the game's scene numbers.
+constexpr NamedScene kScenes[] = {{"title", 0},    {"keyconfig", 4}, {"select", 3},
+                                  {"gameover", 5}, {"epilogue", 6},  {"ending", 7}};
+
 }  // namespace
 
+int SceneByName(const std::string& name) {
+    for (const NamedScene& s : kScenes)
+        if (name == s.name) return s.scene;
+    return -1;
+}
+
 const char* Usage() {
-    return "usage: ov_replay (--stage W-S | --stage-file PATH [--world W --stage-number S])\n"
+    return "usage: ov_replay (--stage W-S | --stage-file PATH [--world W --stage-number S] |\n"
+           "                  --from title|keyconfig|select|gameover|epilogue|ending [--world W --stage-number S])\n"
            "                 [--lives N] [--coins N] [--save PATH] [--save-out PATH] [--keys FILE]\n"
            "                 [--frames N] [--trace FILE] [--draws FILE [--draws-every K]]\n"
            "                 [--png DIR [--png-every K]] [--no-pixels] [--data DIR]\n";
@@ -37,7 +52,7 @@ const char* Usage() {
 Options ParseOptions(int argc, char** argv) {
     Options o;
     std::set<std::string> seen;
-    std::string stageName;
+    std::string stageName, fromName;
     bool worldGiven = false, stageNumberGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -53,7 +68,7 @@ Options ParseOptions(int argc, char** argv) {
         static const std::set<std::string> withValue = {
             "--stage", "--stage-file", "--world", "--stage-number", "--lives",  "--coins",       "--save",
             "--save-out", "--keys",    "--frames", "--trace",       "--draws",  "--draws-every", "--png",
-            "--png-every", "--data"};
+            "--png-every", "--data", "--from"};
         if (!withValue.count(a)) throw Error("unknown argument \"" + a + "\"");
         if (i + 1 >= argc) throw Error(a + ": needs a value");
         const std::string v = argv[++i];
@@ -74,10 +89,24 @@ Options ParseOptions(int argc, char** argv) {
         else if (a == "--png") o.pngDir = v;
         else if (a == "--png-every") o.pngEvery = Number(a, v, 1, 1000000000);
         else if (a == "--data") o.dataDir = v;
+        else if (a == "--from") fromName = v;
     }
     if (o.help) return o;
-    if (stageName.empty() == o.stageFile.empty())
-        throw Error("give one of --stage W-S and --stage-file PATH");
+    if (!fromName.empty()) {
+        o.from = SceneByName(fromName);
+        if (o.from < 0)
+            throw Error("--from: expected title, keyconfig, select, gameover, epilogue or ending, got \"" + fromName +
+                        "\"");
+        if (!stageName.empty() || !o.stageFile.empty())
+            throw Error("--from starts at a scene: it cannot go with --stage or --stage-file");
+        // The epilogue follows stage 6-6 and the ending stage 9-6.
+        if (o.from == 6 || o.from == 7) {
+            if (!worldGiven) o.world = o.from == 6 ? 6 : 9;
+            if (!stageNumberGiven) o.stage = 6;
+        }
+    } else if (stageName.empty() == o.stageFile.empty()) {
+        throw Error("give one of --stage W-S, --stage-file PATH and --from SCENE");
+    }
     if (!stageName.empty()) {
         if (worldGiven || stageNumberGiven)
             throw Error("--world and --stage-number go with --stage-file; --stage names the stage itself");

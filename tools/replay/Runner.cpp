@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "framework/Ov.h"
+#include "framework/OvMusic.h"
 #include "framework/OvRecord.h"
 #include "game/Game.h"
+#include "game/Resources.h"
 #include "game/StageFile.h"
 #include "platform/host/headless/audio.h"
 #include "platform/host/headless/headless.h"
@@ -71,7 +73,7 @@ private:
     std::FILE* file = nullptr;
 };
 
-enum class Phase { Start, Loading, Stage, After, Done };
+enum class Phase { Start, Loading, Arriving, Stage, Scenes, After, Done };
 
 struct Driver {
     const Options& o;
@@ -82,7 +84,9 @@ struct Driver {
 
     Phase phase = Phase::Start;
     int presentedSeen = 0;
-    int firstStageFrame = 0;  // the program's frame number of the stage's frame 1
+    int firstStageFrame = 0;  // the program's frame number of frame 1 (the stage's, or the scene's with --from)
+    // The dispatcher's scenes as the coming frame starts: what it runs.
+    int startCurrent = -1, startNext = 0;
     FrameInput lastInput;
     bool inputSet = false;
     bool recording = false;
@@ -141,9 +145,15 @@ struct Driver {
         Close();
     }
 
+    // The scene the dispatcher ran in the frame just played: a loader step
+    // in place of a scene shows as -1.
+    int DispatchedScene() const {
+        return startCurrent == Game::SceneTitle && startNext == Game::SceneStageSelect ? -1 : startNext;
+    }
+
     void EndOfStageFrame(int frame) {
         const int scene = Game::nextScene;
-        trace.Write(TraceLine(frame, scene, sounds, stops));
+        if (trace.On()) trace.Write(TraceLine(frame, scene, DispatchedScene(), sounds, stops));
         if (keepDraws) draws.Write(DrawsLine(frame, calls));
         if (!pngDir.empty() && Traced(frame, o.pngEvery)) {
             char name[32];
@@ -158,6 +168,53 @@ struct Driver {
         const int presented = headless::FramesPresented();
         if (presented == presentedSeen || phase == Phase::Done) return;
         presentedSeen = presented;
+        Step(presented);
+        startCurrent = Game::currentScene;
+        startNext = Game::nextScene;
+    }
+
+    // The progress state as the game leaves a stage for the scene, then the
+    // dispatcher's scenes of that change, so that its music rule and save
+    // write run in frame 1 as they would.
+    void Arrive(int presented) {
+        Game::world = o.world;
+        Game::stage = o.stage;
+        switch (o.from) {
+            case Game::SceneGameOver:
+                Game::lives = 100;  // no lives left: stage play starts them anew
+                Game::currentScene = Game::ScenePlay;
+                break;
+            case Game::SceneEpilogue:
+                if (Game::highestWorld < 6) Game::highestWorld = 6;
+                // The clear music of stage 6-6 plays on into the epilogue.
+                OvMusic::CreateFromFile(Game::MusicSlot::ClearMusic, "bin/bgm/bgm06.wav");
+                OvMusic::Play(Game::MusicSlot::ClearMusic, true, false);
+                Game::currentScene = Game::SceneCleared;
+                break;
+            case Game::SceneEnding:
+                Game::lives = 1000;
+                Game::highestWorld = 9;
+                Game::currentScene = Game::SceneCleared;
+                break;
+            default:
+                break;  // the title, key configuration and stage select come after stage select
+        }
+        if (o.lives >= 0) Game::lives = o.lives;
+        if (o.coins >= 0) Game::coins = o.coins;
+        // Key configuration is reached from the title: one untraced title
+        // frame first.
+        Game::nextScene = o.from == Game::SceneKeyConfig ? Game::SceneTitle : o.from;
+        firstStageFrame = presented + (o.from == Game::SceneKeyConfig ? 2 : 1);
+        phase = o.from == Game::SceneKeyConfig ? Phase::Arriving : Phase::Scenes;
+        if (phase == Phase::Scenes) Begin();
+    }
+
+    void Begin() {
+        Prepare(1);
+        cpuAtStart = CpuSeconds();
+    }
+
+    void Step(int presented) {
         if (interrupted) return Fail("interrupted");
         if (presented % kHousekeepingFrames == 0) {
             headless::ClearSleeps();
@@ -174,6 +231,10 @@ struct Driver {
             case Phase::Loading:
                 if (Game::currentScene != Game::SceneStageSelect) {
                     if (presented > kStartFrameLimit) Fail("the game did not reach stage select");
+                    break;
+                }
+                if (o.from >= 0) {
+                    Arrive(presented);
                     break;
                 }
                 // Stage select chooses the stage.
@@ -200,6 +261,24 @@ struct Driver {
                     Hold(0);
                     phase = Phase::After;
                 } else if (frame >= o.frames) {
+                    result.cpuSeconds = CpuSeconds() - cpuAtStart;
+                    Close();
+                } else {
+                    Prepare(frame + 1);
+                }
+                break;
+            }
+            case Phase::Arriving:
+                Game::nextScene = o.from;
+                phase = Phase::Scenes;
+                Begin();
+                break;
+            case Phase::Scenes: {
+                // The game goes where its scenes take it, into stages and back.
+                const int frame = presented - firstStageFrame + 1;
+                EndOfStageFrame(frame);
+                if (phase == Phase::Done) break;
+                if (frame >= o.frames) {
                     result.cpuSeconds = CpuSeconds() - cpuAtStart;
                     Close();
                 } else {
@@ -246,9 +325,15 @@ Result Run(const Options& o) {
     if (!o.keys.empty()) script = ParseKeyScript(ReadWholeFile(o.keys, "key script"), o.keys);
     char stageName[Stage::StageFileNameSize];
     Stage::StageFileName(stageName, o.stage, o.world);
+    const bool playsStage = o.from < 0;
     const std::string stagePath = o.stageFile.empty() ? o.dataDir + "/" + stageName : o.stageFile;
-    const std::string stageText = ReadWholeFile(stagePath, "stage");
-    CheckStageFile(stagePath, stageText);
+    std::string stageText;
+    if (playsStage) {
+        stageText = ReadWholeFile(stagePath, "stage");
+        CheckStageFile(stagePath, stageText);
+    } else if (!std::filesystem::is_directory(o.dataDir)) {
+        throw Error(o.dataDir + ": no data folder");
+    }
     std::string saveText;
     if (!o.saveIn.empty()) {
         saveText = ReadWholeFile(o.saveIn, "save");
@@ -294,8 +379,9 @@ Result Run(const Options& o) {
     fs::current_path(startDir, ec);
 
     if (!d->error.empty()) throw Error(d->error);
-    if (d->phase == Phase::Start || d->phase == Phase::Loading)
-        throw Error("the game ended (exit code " + std::to_string(exitCode) + ") before the stage began");
+    if (d->phase == Phase::Start || d->phase == Phase::Loading || d->phase == Phase::Arriving)
+        throw Error("the game ended (exit code " + std::to_string(exitCode) + ") before the " +
+                    (playsStage ? "stage" : "scene") + " began");
     d->trace.Close();
     d->draws.Close();
     if (!saveOut.empty() && ws.Has("save.dat"))

@@ -7,6 +7,10 @@
 // there; that frame is the stage's frame 1. The run ends after --frames
 // frames, or after the frame in which the stage is left plus the one frame
 // after it (in which the dispatcher writes the save file).
+//
+// With --from, the loader is followed by the scene named, reached as the
+// game reaches it; that scene's first frame is frame 1, and the game then
+// follows its own scenes for --frames frames.
 #pragma once
 
 #include <csignal>
@@ -16,7 +20,7 @@
 namespace replay {
 
 struct Result {
-    int frames = 0;           // stage frames played (and traced)
+    int frames = 0;           // frames played (and traced) from frame 1
     bool left = false;        // the stage was left
     int sceneAfter = 0;       // the scene it was left for
     double cpuSeconds = 0;    // processor time of the stage frames

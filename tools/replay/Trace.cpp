@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/Game.h"
 #include "game/PlayState.h"
+#include "game/StageMap.h"
+#include "game/menus/StageSelect.h"
 #include "game/stage/Result.h"
 #include "game/stage/Rhythm.h"
 
@@ -53,6 +56,30 @@ void List(std::string& out, const char* name, const int* values, size_t count) {
     out += ']';
 }
 
+// The object table's entries that the map scan filled: it fills them from
+// the first one on, each with a kind from 1 on, and the clearing on entering
+// the stage leaves kind 0 in the rest. Entries of objects that left the
+// stage stay listed with their last place.
+void Objects(std::string& out, const Stage::StageObject* objects, int count) {
+    Key(out, "objects");
+    out += '[';
+    bool first = true;
+    for (int i = 0; i < count; ++i) {
+        const Stage::StageObject& o = objects[i];
+        if (o.kind == 0) continue;
+        if (!first) out += ", ";
+        first = false;
+        out += '[';
+        out += std::to_string(o.kind);
+        out += ", \"";
+        out += FloatBits(o.x);
+        out += "\", \"";
+        out += FloatBits(o.y);
+        out += "\"]";
+    }
+    out += ']';
+}
+
 void Rect(std::string& out, bool present, const float* r) {
     for (int i = 0; i < 4; ++i) {
         if (!present) {
@@ -73,10 +100,19 @@ std::string FloatBits(float value) {
     return text;
 }
 
-std::string TraceLine(int frame, int scene, const std::vector<int>& sounds, const std::vector<int>& stops) {
+std::string TraceLine(int frame, int scene, int dispatchScene, const std::vector<int>& sounds,
+                      const std::vector<int>& stops) {
     const PlayState& p = playState;
     std::string out = "{\"frame\": " + std::to_string(frame);
     Int(out, "scene", scene);
+    // The dispatcher's scene and progress, and where stage select stands.
+    Int(out, "dispatchScene", dispatchScene);
+    Int(out, "world", Game::world);
+    Int(out, "stage", Game::stage);
+    Int(out, "maxWorld", Game::maxWorld);
+    Int(out, "selectCursor", Game::selectCursor);
+    Int(out, "pageWorld", Game::pageWorld);
+    Float(out, "pageScroll", Game::pageScroll);
     Float(out, "x", p.x);
     Float(out, "y", p.y);
     Float(out, "vx", p.vx);
@@ -111,6 +147,7 @@ std::string TraceLine(int frame, int scene, const std::vector<int>& sounds, cons
     Int(out, "resultTimer", Stage::resultTimer);
     List(out, "sounds", sounds.data(), sounds.size());
     List(out, "stops", stops.data(), stops.size());
+    Objects(out, Stage::stageObjects, Stage::ObjectCount);
     out += "}\n";
     return out;
 }
