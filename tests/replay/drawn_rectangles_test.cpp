@@ -29,19 +29,21 @@ float FromBits(const std::string& hex) {
 }
 
 // A stage of every kind of cell the map, the coins and the items draw:
-// tiles 1 to 99 in rows 0 to 3, every device and object code on tile 0 in
-// rows 5 to 7 (above the player's head), a floor, and on the player's row
-// the start, coins of the three colours, a 1-up, items, a checkpoint and the
-// goal. Cell value = code x 1000 + tile.
-std::string EveryCellStage() {
+// tiles 1 to 99 in rows 0 to 3, every device code (and, when asked, every
+// moving object's spawn code) on tile 0 in rows 5 to 7, above the player's
+// head, a floor, and on the player's row the start, coins of the three
+// colours, a 1-up, items, a checkpoint and the goal. Cell value = code x
+// 1000 + tile.
+std::string EveryCellStage(bool objects) {
     std::vector<int> map(12 * 1400, 0);
     auto cell = [&](int row, int column) -> int& { return map[row * 1400 + column]; };
     for (int tile = 1; tile <= 99; ++tile) cell((tile - 1) / 25, (tile - 1) % 25) = tile;
     std::vector<int> codes;
     for (int code = 1; code <= 51; ++code) codes.push_back(code);
-    for (int code : {61, 62, 63, 64, 73, 74, 75, 76, 85, 86, 87, 88, 97, 98, 99, 109, 110, 111, 121, 122, 123, 124,
-                     133, 134})
-        codes.push_back(code);
+    for (int code : {61, 62, 63, 64}) codes.push_back(code);
+    if (objects)
+        for (int code : {73, 74, 75, 76, 85, 86, 87, 88, 97, 98, 99, 109, 110, 111, 121, 122, 123, 124, 133, 134})
+            codes.push_back(code);
     for (size_t i = 0; i < codes.size(); ++i) cell(5 + (int)i / 25, (int)i % 25) = codes[i] * 1000;
     for (int column = 0; column < 1400; ++column) {
         cell(10, column) = 1;
@@ -159,20 +161,25 @@ TEST_F(DrawnRectangles, BuiltStageOneOneDrawsOnlyListedRectangles) {
     EXPECT_TRUE(unlisted.empty()) << ::testing::PrintToString(unlisted);
 }
 
-// The stage of every cell kind in each world, whose backgrounds and item
-// pictures differ: world 1 played through a death, the pause and the whole
-// result; the other worlds for their first frames with a move.
+// The stage of every cell kind: played through a death, the pause and the
+// whole result (without moving objects, which would get in the way), and in
+// each world, whose backgrounds and item pictures differ, for its first
+// frames with a move and the moving objects.
 TEST_F(DrawnRectangles, EveryCellKindInEveryWorldDrawsOnlyListedRectangles) {
-    Write("every.dat", EveryCellStage());
+    Write("every.dat", EveryCellStage(false));
+    Write("keys.txt", KeyScript(kMoves, kPauseDeathAndConfirm));
+    auto draws = Play({"--stage-file", "every.dat", "--frames", "3000"}, true);
+    EXPECT_GT(draws.size(), 150u) << "the run's draws were read";
+    std::vector<std::string> unlisted = Unlisted(draws);
+    EXPECT_TRUE(unlisted.empty()) << ::testing::PrintToString(unlisted);
+
+    Write("objects.dat", EveryCellStage(true));
+    Write("keys.txt", KeyScript({{20, 200}}, {}));
     for (int world = 1; world <= 9; ++world) {
         SCOPED_TRACE("world " + std::to_string(world));
-        const bool whole = world == 1;
-        Write("keys.txt", whole ? KeyScript(kMoves, kPauseDeathAndConfirm) : KeyScript({{20, 200}}, {}));
-        const auto draws = Play({"--stage-file", "every.dat", "--world", std::to_string(world), "--frames",
-                                 whole ? "3000" : "240"},
-                                whole);
+        draws = Play({"--stage-file", "objects.dat", "--world", std::to_string(world), "--frames", "240"}, false);
         EXPECT_GT(draws.size(), 150u) << "the run's draws were read";
-        const std::vector<std::string> unlisted = Unlisted(draws);
+        unlisted = Unlisted(draws);
         EXPECT_TRUE(unlisted.empty()) << ::testing::PrintToString(unlisted);
     }
 }
