@@ -2,8 +2,10 @@
 // core: with pixels, without pixels (--no-pixels), and without pixels while
 // writing the trace and the draw lists. Prints frames per second of
 // processor time over the stage's frames (start-up and loading not counted).
-// The stages: 1-1, and a stage made here with the object table full (500
-// moving objects of every kind spread along the player's way).
+// The stages: 1-1 walked to its goal, whose result then stays up; 1-1 as
+// stage play alone (retried before the goal); and a stage made here with the
+// object table full (500 moving objects of every kind spread along the
+// player's way).
 //
 // Each run is a fresh process, as ov_replay is: the game's state lives for
 // the whole program.
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,14 +28,28 @@ namespace {
 constexpr int kFrames = 10000;
 
 // A busy walk through the stage: moves on a steady beat, a jump now and
-// then, a roll, and the look keys.
-std::string KeyScript() {
-    std::string s;
+// then, a roll, and the look keys. The walk reaches the goal near frame
+// 1,800, and the result then stays up for the rest of the run. With
+// retries, the pause menu's retry entry ends the attempt every 700 frames,
+// before the goal: the run is stage play throughout (about one frame in
+// six the death animation or the pause).
+std::string KeyScript(bool retries) {
+    std::map<int, std::string> held;
     for (int f = 25; f < kFrames; f += 15) {
         const int beat = (f - 25) / 15;
-        s += std::to_string(f) + (beat % 7 == 3 ? " DIK_UP" : beat % 11 == 5 ? " DIK_DOWN" : " DIK_RIGHT") + "\n";
-        if (beat % 13 == 0) s += std::to_string(f + 5) + " DIK_2\n";
+        held[f] = beat % 7 == 3 ? "DIK_UP" : beat % 11 == 5 ? "DIK_DOWN" : "DIK_RIGHT";
+        if (beat % 13 == 0) held[f + 5] = "DIK_2";
     }
+    if (retries) {
+        for (int f = 700; f < kFrames; f += 700) {
+            held.erase(held.lower_bound(f - 5), held.lower_bound(f + 60));
+            held[f] = "DIK_ESCAPE";
+            held[f + 30] = "DIK_DOWN";
+            held[f + 40] = "DIK_RETURN";
+        }
+    }
+    std::string s;
+    for (const auto& [frame, key] : held) s += std::to_string(frame) + " " + key + "\n";
     return s;
 }
 
@@ -121,8 +138,10 @@ int main() {
     const char* base = std::getenv("TMPDIR");
     const std::string prefix = std::string(base && *base ? base : "/tmp") + "/bench_replay_";
     const std::string keys = prefix + "keys." + std::to_string(getpid()) + ".txt";
+    const std::string retries = prefix + "retries." + std::to_string(getpid()) + ".txt";
     const std::string objectStage = prefix + "objects." + std::to_string(getpid()) + ".dat";
-    std::ofstream(keys) << KeyScript();
+    std::ofstream(keys) << KeyScript(false);
+    std::ofstream(retries) << KeyScript(true);
     std::ofstream(objectStage) << ObjectStage();
 
     replay::Options o;
@@ -132,13 +151,20 @@ int main() {
     o.frames = kFrames;
     o.keys = keys;
     std::printf("stage 1-1, %d frames, one core; processor time of the stage frames\n", kFrames);
+    std::printf("walked to the goal, then the result:\n");
     MeasureStage(o);
 
+    o.keys = retries;
+    std::printf("\nstage play alone (a retry every 700 frames):\n");
+    MeasureStage(o);
+
+    o.keys = keys;
     o.stageFile = objectStage;
     std::printf("\nstage of 500 moving objects, %d frames, one core\n", kFrames);
     MeasureStage(o);
 
     std::remove(keys.c_str());
+    std::remove(retries.c_str());
     std::remove(objectStage.c_str());
     return 0;
 }

@@ -172,11 +172,12 @@ screenshot() {
 
 # What the scripts ask of a screenshot (see tools/pngprobe.c): its size as
 # WxH, one pixel as "r,g,b", the number of distinct colours of the picture
-# or of a region WxH+X+Y, the number of pixels in which two pictures differ.
+# or of a region WxH+X+Y, the number of pixels in which two pictures (or one
+# region of them) differ.
 png_size() { "$TOOLS/pngprobe" size "$1"; }
 png_pixel() { "$TOOLS/pngprobe" pixel "$1" "$2"; }
 png_colours() { "$TOOLS/pngprobe" colours "$@"; }
-png_diff() { "$TOOLS/pngprobe" diff "$1" "$2"; }
+png_diff() { "$TOOLS/pngprobe" diff "$@"; }
 
 # Asks a window to close as its close box does.
 close_window() {

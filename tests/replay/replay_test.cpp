@@ -1,9 +1,6 @@
 // The replay runner as its users run it: the built ov_replay on the built
 // data, each run a process of its own in a scratch folder.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,15 +14,16 @@
 #include <vector>
 
 #include "tests/replay/json.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/replay/replay_fixture.h"
 
 namespace fs = std::filesystem;
 using replaytest::Json;
 using replaytest::ParseJson;
+using replaytest::Replay;
 
 namespace {
 
-const std::string kData = OV_DATA_DIR;
+using replaytest::kData;
 
 // The keys every trace line has, with the floats among them.
 const char* const kTraceInts[] = {"frame",      "scene",     "beatCounter", "beatTimer", "commandCount",
@@ -69,74 +67,6 @@ std::map<std::string, std::string> Snapshot(const std::string& dir) {
     }
     return out;
 }
-
-class Replay : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = testsupport::MakeScratchDir("ov-replay-test");
-        ASSERT_FALSE(dir.empty());
-    }
-
-    struct Outcome {
-        int status = -1;
-        std::string err;
-    };
-
-    // Runs ov_replay in the scratch folder; its standard output is dropped.
-    Outcome Run(const std::vector<std::string>& args) const {
-        const std::string errPath = dir + "/stderr.txt";
-        pid_t pid = fork();
-        if (pid == 0) {
-            int out = open("/dev/null", O_WRONLY);
-            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);
-            dup2(out, 1);
-            dup2(err, 2);
-            std::vector<char*> argv;
-            static char name[] = "ov_replay";
-            argv.push_back(name);
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(OV_REPLAY, argv.data());
-            _exit(127);
-        }
-        Outcome o;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        o.err = Read("stderr.txt");
-        return o;
-    }
-
-    void Write(const std::string& name, const std::string& text) const {
-        fs::create_directories(fs::path(dir + "/" + name).parent_path());
-        std::ofstream(dir + "/" + name, std::ios::binary) << text;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    bool Exists(const std::string& name) const { return fs::exists(dir + "/" + name); }
-    std::vector<Json> Lines(const std::string& name) const {
-        std::istringstream in(Read(name));
-        std::vector<Json> out;
-        for (std::string line; std::getline(in, line);) out.push_back(ParseJson(line));
-        return out;
-    }
-
-    // A data folder of the test's own: the built pictures and sounds, and
-    // only the stage files the test writes.
-    std::string OwnData() const {
-        const std::string data = dir + "/data";
-        fs::create_directories(data + "/mains");
-        fs::create_directory_symlink(kData + "/bin", data + "/bin");
-        return data;
-    }
-
-    std::string dir;
-};
 
 TEST_F(Replay, BadArgumentsAndFilesAreRefusedInOneLineNamingThem) {
     Write("floor.dat", FloorStage(3));

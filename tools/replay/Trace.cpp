@@ -1,7 +1,6 @@
 #include "tools/replay/Trace.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "game/Game.h"
@@ -18,6 +17,20 @@ namespace replay {
 
 namespace {
 
+// The 8 lowercase hex digits of a word, written straight into the line:
+// the draw lists carry nine of them per sprite call.
+void Hex8(std::string& out, uint32_t word) {
+    static const char digits[] = "0123456789abcdef";
+    char text[8];
+    for (int i = 7; i >= 0; --i, word >>= 4) text[i] = digits[word & 0xF];
+    out.append(text, 8);
+}
+void HexFloat(std::string& out, float value) {
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    Hex8(out, bits);
+}
+
 void Key(std::string& out, const char* name) {
     out += ", \"";
     out += name;
@@ -29,7 +42,9 @@ void Int(std::string& out, const char* name, long long v) {
 }
 void Float(std::string& out, const char* name, float v) {
     Key(out, name);
-    out += '"' + FloatBits(v) + '"';
+    out += '"';
+    HexFloat(out, v);
+    out += '"';
 }
 void List(std::string& out, const char* name, const int* values, size_t count) {
     Key(out, name);
@@ -66,19 +81,22 @@ void Objects(std::string& out, const Stage::StageObject* objects, int count) {
 }
 
 void Rect(std::string& out, bool present, const float* r) {
-    for (int i = 0; i < 4; ++i) out += present ? ", \"" + FloatBits(r[i]) + "\"" : std::string(", null");
+    for (int i = 0; i < 4; ++i) {
+        if (!present) {
+            out += ", null";
+            continue;
+        }
+        out += ", \"";
+        HexFloat(out, r[i]);
+        out += '"';
+    }
 }
 
 }  // namespace
 
 std::string FloatBits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    // By hand rather than through printf: a frame of the object table writes
-    // a thousand of these.
-    static const char digits[] = "0123456789abcdef";
-    std::string text(8, '0');
-    for (int i = 7; i >= 0; --i, bits >>= 4) text[i] = digits[bits & 0xFu];
+    std::string text;
+    HexFloat(text, value);
     return text;
 }
 
@@ -136,15 +154,17 @@ std::string TraceLine(int frame, int scene, int dispatchScene, const std::vector
 
 std::string DrawsLine(int frame, const std::vector<OvRecord::Event>& calls) {
     std::string out = "{\"frame\": " + std::to_string(frame) + ", \"draws\": [";
+    out.reserve(calls.size() * 130 + 32);
     bool first = true;
-    char colour[9];
     for (const OvRecord::Event& e : calls) {
         if (e.kind != OvRecord::Kind::Draw && e.kind != OvRecord::Kind::DrawRotate && e.kind != OvRecord::Kind::Blend)
             continue;
         if (!first) out += ", ";
         first = false;
         if (e.kind == OvRecord::Kind::Blend) {
-            out += "[\"Blend\", " + std::to_string(e.mode) + "]";
+            out += "[\"Blend\", ";
+            out += std::to_string(e.mode);
+            out += ']';
             continue;
         }
         const bool turned = e.kind == OvRecord::Kind::DrawRotate;
@@ -152,10 +172,11 @@ std::string DrawsLine(int frame, const std::vector<OvRecord::Event>& calls) {
         out += std::to_string(e.slot);
         Rect(out, e.hasSource, e.src);
         Rect(out, e.hasDestination, e.dst);
-        std::snprintf(colour, sizeof colour, "%08x", e.colour);
         out += ", \"";
-        out += colour;
-        out += "\", " + std::to_string(turned ? e.angle : 0) + "]";
+        Hex8(out, e.colour);
+        out += "\", ";
+        out += std::to_string(turned ? e.angle : 0);
+        out += ']';
     }
     out += "]}\n";
     return out;

@@ -3,7 +3,9 @@
  *   pngprobe pixel FILE X,Y          prints the pixel's colour as R,G,B
  *   pngprobe colours FILE [WxH+X+Y]  prints the number of distinct colours
  *                                    (of the whole picture or one region)
- *   pngprobe diff FILE1 FILE2        prints the number of pixels that differ
+ *   pngprobe diff FILE1 FILE2 [WxH+X+Y]
+ *                                    prints the number of pixels that differ
+ *                                    (in the whole pictures or one region)
  * Colours are compared with their alpha; a picture without alpha counts as
  * opaque. Exits with 1 (and a message) on a file that cannot be read, a
  * point or region outside the picture, or pictures of different sizes. */
@@ -48,13 +50,21 @@ static int compare_words(const void* a, const void* b) {
     return x < y ? -1 : x > y;
 }
 
-static int colours(const Picture* pic, const char* region) {
-    int w = pic->width, h = pic->height, x0 = 0, y0 = 0;
-    if (region && (sscanf(region, "%dx%d+%d+%d", &w, &h, &x0, &y0) != 4 || w <= 0 || h <= 0 || x0 < 0 ||
-                   y0 < 0 || x0 > pic->width - w || y0 > pic->height - h)) {
+/* Reads a region WxH+X+Y (the whole picture when there is none); 0 and a
+ * message when it is not inside the picture. */
+static int region_of(const Picture* pic, const char* region, int* w, int* h, int* x0, int* y0) {
+    *w = pic->width, *h = pic->height, *x0 = 0, *y0 = 0;
+    if (region && (sscanf(region, "%dx%d+%d+%d", w, h, x0, y0) != 4 || *w <= 0 || *h <= 0 || *x0 < 0 ||
+                   *y0 < 0 || *x0 > pic->width - *w || *y0 > pic->height - *h)) {
         fprintf(stderr, "pngprobe: region %s is not inside the %dx%d picture\n", region, pic->width, pic->height);
-        return 1;
+        return 0;
     }
+    return 1;
+}
+
+static int colours(const Picture* pic, const char* region) {
+    int w, h, x0, y0;
+    if (!region_of(pic, region, &w, &h, &x0, &y0)) return 1;
     uint32_t* seen = malloc((size_t)w * h * sizeof *seen);
     if (!seen) return 1;
     size_t n = 0;
@@ -80,14 +90,16 @@ static int pixel(const Picture* pic, const char* point) {
     return 0;
 }
 
-static int diff(const Picture* a, const Picture* b) {
+static int diff(const Picture* a, const Picture* b, const char* region) {
     if (a->width != b->width || a->height != b->height) {
         fprintf(stderr, "pngprobe: sizes differ: %dx%d and %dx%d\n", a->width, a->height, b->width, b->height);
         return 1;
     }
+    int w, h, x0, y0;
+    if (!region_of(a, region, &w, &h, &x0, &y0)) return 1;
     size_t n = 0;
-    for (int y = 0; y < a->height; ++y)
-        for (int x = 0; x < a->width; ++x) n += at(a, x, y) != at(b, x, y);
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) n += at(a, x, y) != at(b, x, y);
     printf("%zu\n", n);
     return 0;
 }
@@ -106,16 +118,16 @@ int main(int argc, char** argv) {
     } else if (!strcmp(what, "colours") && (argc == 3 || argc == 4)) {
         if (!load(argv[2], &pic)) return 1;
         status = colours(&pic, argc == 4 ? argv[3] : NULL);
-    } else if (!strcmp(what, "diff") && argc == 4) {
+    } else if (!strcmp(what, "diff") && (argc == 4 || argc == 5)) {
         if (!load(argv[2], &pic)) return 1;
         if (!load(argv[3], &other)) {
             free(pic.pixels);
             return 1;
         }
-        status = diff(&pic, &other);
+        status = diff(&pic, &other, argc == 5 ? argv[4] : NULL);
     } else {
         fprintf(stderr,
-                "usage: pngprobe size FILE | pixel FILE X,Y | colours FILE [WxH+X+Y] | diff FILE1 FILE2\n");
+                "usage: pngprobe size FILE | pixel FILE X,Y | colours FILE [WxH+X+Y] | diff FILE1 FILE2 [WxH+X+Y]\n");
     }
     free(pic.pixels);
     free(other.pixels);
