@@ -14,6 +14,7 @@
 #include "platform/host/headless/headless.h"
 #include "platform/host/headless/input.h"
 #include "game/variant/TexelShift.h"
+#include "tests/game/GameInventory.h"
 #include "tests/game/StageDrawHost.h"
 #include "tests/support/draw_inventory.h"
 
@@ -54,18 +55,8 @@ private:
     StageDrawHost host;
 };
 
-inline const testsupport::DrawInventory& MenuInventory() {
-    static const testsupport::DrawInventory inventory =
-        testsupport::DrawInventory::Load(OV_ASSETS_DIR "/inventory.txt", TexelShift);
-    return inventory;
-}
-
-// Every draw recorded uses a rectangle that its image provides.
-inline void ExpectListedDraws(const testsupport::CallRecorder& recorder) {
-    std::vector<std::string> unlisted = MenuInventory().Unlisted(recorder.Events());
-    std::string text;
-    for (const std::string& s : unlisted) text += "\n  " + s;
-    EXPECT_TRUE(unlisted.empty()) << "draws the inventory does not list:" << text;
-}
+// Every draw recorded uses a rectangle that its image provides, as this
+// build reads its pictures.
+inline void ExpectListedDraws(const testsupport::CallRecorder& recorder) { ExpectListed(recorder, TexelShift); }
 
 }  // namespace gametest

@@ -22,6 +22,7 @@
 #include "tests/game/FreshProcess.h"
 #include "tests/game/GameTestUtil.h"
 #include "tests/game/StageDrawHost.h"
+#include "tests/game/GameInventory.h"
 #include "tests/support/draw_inventory.h"
 
 namespace {
@@ -30,10 +31,7 @@ using OvRecord::Event;
 using testsupport::CallRecorder;
 using testsupport::DrawInventory;
 
-const DrawInventory& Inventory() {
-    static const DrawInventory inventory = DrawInventory::Load(OV_ASSETS_DIR "/inventory.txt");
-    return inventory;
-}
+using gametest::GameInventory;
 
 // ---------------------------------------------------------------- cursor
 
@@ -417,7 +415,7 @@ std::vector<Drawn> DrawnOf(const std::vector<Event>& events) {
     std::vector<Drawn> out;
     for (const Event& e : events)
         if (e.kind == OvRecord::Kind::Draw)
-            out.push_back({Inventory().Name(e.slot, e.src), e.dst[0], e.dst[1], e.dst[2], e.dst[3]});
+            out.push_back({GameInventory().Name(e.slot, e.src), e.dst[0], e.dst[1], e.dst[2], e.dst[3]});
     return out;
 }
 
@@ -519,7 +517,7 @@ TEST_F(StageSelectFrames, RecordsOfASaveAsDrawn) {
             EXPECT_EQ(155.0f + 130 * (i % 3), labels[3 * i].x);
             EXPECT_EQ(180.0f + 100 * (i / 3), labels[3 * i].y);
         }
-        for (const std::string& s : Inventory().Unlisted(call.events)) ADD_FAILURE() << s;
+        for (const std::string& s : GameInventory().Unlisted(call.events)) ADD_FAILURE() << s;
     });
 }
 
@@ -613,7 +611,7 @@ TEST_F(StageSelectFrames, EveryDrawIsListedInTheInventory) {
         for (const char* n : {"rank1", "rank#2", "rank#3", "rank#4", "no_collect", "lock", "prev_main", "next_main",
                               "title_cell", "prev_arrow", "next_arrow", "panel", "label_dash"})
             EXPECT_TRUE(names.count(std::string("stageselect.png ") + n)) << n;
-        std::vector<std::string> unlisted = Inventory().Unlisted(all);
+        std::vector<std::string> unlisted = GameInventory().Unlisted(all);
         std::sort(unlisted.begin(), unlisted.end());
         unlisted.erase(std::unique(unlisted.begin(), unlisted.end()), unlisted.end());
         for (const std::string& s : unlisted) ADD_FAILURE() << s;

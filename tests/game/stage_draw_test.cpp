@@ -17,6 +17,7 @@
 #include "platform/host/headless/video.h"
 #include "tests/game/FreshProcess.h"
 #include "tests/game/StageDrawHost.h"
+#include "tests/game/GameInventory.h"
 #include "tests/support/draw_inventory.h"
 
 namespace {
@@ -25,18 +26,8 @@ using OvRecord::Event;
 using testsupport::CallRecorder;
 using testsupport::DrawInventory;
 
-const DrawInventory& Inventory() {
-    static const DrawInventory inventory = DrawInventory::Load(OV_ASSETS_DIR "/inventory.txt");
-    return inventory;
-}
-
-// Every draw recorded uses a rectangle that its image provides.
-void ExpectListed(const CallRecorder& recorder) {
-    std::vector<std::string> unlisted = Inventory().Unlisted(recorder.Events());
-    std::string text;
-    for (const std::string& s : unlisted) text += "\n  " + s;
-    EXPECT_TRUE(unlisted.empty()) << "draws the inventory does not list:" << text;
-}
+using gametest::ExpectListed;
+using gametest::GameInventory;
 
 PlayState Playing() {
     PlayState ps{};
@@ -717,12 +708,12 @@ TEST(DrawInventoryCheck, KnowsEveryListedRectangleAndNothingElse) {
     const std::vector<Event> unlisted = {draw(17, {0, 276, 32, 41}), draw(12, {-40, 0, 40, 40}),
                                          draw(30, {0, 0, 1, 1}), draw(0, {1, 84, 1, 1}),
                                          draw(13, {41, 441, 40, 40})};
-    EXPECT_TRUE(Inventory().Unlisted(listed).empty());
-    EXPECT_EQ(unlisted.size(), Inventory().Unlisted(unlisted).size());
-    EXPECT_EQ("main.png digit_plain#0", Inventory().Name(17, listed[0].src));
+    EXPECT_TRUE(GameInventory().Unlisted(listed).empty());
+    EXPECT_EQ(unlisted.size(), GameInventory().Unlisted(unlisted).size());
+    EXPECT_EQ("main.png digit_plain#0", GameInventory().Name(17, listed[0].src));
     Event noSource = draw(17, {0, 276, 32, 40});
     noSource.hasSource = false;
-    EXPECT_EQ(1u, Inventory().Unlisted({noSource}).size());
+    EXPECT_EQ(1u, GameInventory().Unlisted({noSource}).size());
     // The second build reads the shifted sheets one texel further on.
     const DrawInventory shifted = DrawInventory::Load(OV_ASSETS_DIR "/inventory.txt", 1);
     EXPECT_TRUE(shifted.Lists(13, unlisted[4].src));

@@ -11,6 +11,7 @@
 
 #include "game/stage/Draw.h"
 #include "tests/game/FreshProcess.h"
+#include "tests/game/GameInventory.h"
 #include "tests/support/draw_inventory.h"
 
 namespace {
@@ -18,11 +19,7 @@ namespace {
 using OvRecord::Event;
 using testsupport::CallRecorder;
 
-const testsupport::DrawInventory& Inventory() {
-    static const testsupport::DrawInventory inventory =
-        testsupport::DrawInventory::Load(OV_ASSETS_DIR "/inventory.txt");
-    return inventory;
-}
+using gametest::GameInventory;
 
 bool Same(const float a[4], std::initializer_list<float> b) { return std::equal(b.begin(), b.end(), a); }
 
@@ -30,7 +27,7 @@ bool Same(const float a[4], std::initializer_list<float> b) { return std::equal(
 std::vector<Event> DrawMenu(int cursor) {
     CallRecorder recorder;
     Stage::DrawPauseMenu(cursor);
-    const std::vector<std::string> unlisted = Inventory().Unlisted(recorder.Events());
+    const std::vector<std::string> unlisted = GameInventory().Unlisted(recorder.Events());
     EXPECT_TRUE(unlisted.empty()) << "cursor " << cursor << ": " << (unlisted.empty() ? "" : unlisted[0]);
     return recorder.Draws();
 }

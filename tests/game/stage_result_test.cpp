@@ -23,6 +23,7 @@
 #include "platform/host/headless/video.h"
 #include "tests/game/FreshProcess.h"
 #include "tests/game/StageDrawHost.h"
+#include "tests/game/GameInventory.h"
 #include "tests/support/draw_inventory.h"
 
 namespace {
@@ -31,17 +32,8 @@ using OvRecord::Event;
 using testsupport::CallRecorder;
 using testsupport::DrawInventory;
 
-const DrawInventory& Inventory() {
-    static const DrawInventory inventory = DrawInventory::Load(OV_ASSETS_DIR "/inventory.txt");
-    return inventory;
-}
-
-void ExpectListed(const std::vector<Event>& events) {
-    std::vector<std::string> unlisted = Inventory().Unlisted(events);
-    std::string text;
-    for (const std::string& s : unlisted) text += "\n  " + s;
-    EXPECT_TRUE(unlisted.empty()) << "draws the inventory does not list:" << text;
-}
+using gametest::ExpectListed;
+using gametest::GameInventory;
 
 PlayState Cleared(int itemsGot, int itemsTotal, int coinsGot, int coinsTotal, int deaths = 0) {
     PlayState ps{};
@@ -93,7 +85,7 @@ std::vector<std::string> Names(const std::vector<Event>& events) {
     std::vector<std::string> out;
     for (const Event& e : events)
         if (e.kind == OvRecord::Kind::Draw || e.kind == OvRecord::Kind::DrawRotate)
-            out.push_back(Inventory().Name(e.slot, e.src));
+            out.push_back(GameInventory().Name(e.slot, e.src));
     return out;
 }
 

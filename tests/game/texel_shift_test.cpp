@@ -21,6 +21,7 @@
 #include "game/menus/StageSelect.h"
 #include "game/stage/Draw.h"
 #include "game/variant/TexelShift.h"
+#include "tests/game/GameInventory.h"
 #include "tests/support/draw_inventory.h"
 
 namespace {
@@ -30,17 +31,7 @@ using testsupport::CallRecorder;
 using testsupport::Describe;
 using testsupport::DrawInventory;
 
-const DrawInventory& Inventory(int texelShift) {
-    static const DrawInventory plain = DrawInventory::Load(OV_ASSETS_DIR "/inventory.txt", 0);
-    static const DrawInventory shifted = DrawInventory::Load(OV_ASSETS_DIR "/inventory.txt", 1);
-    return texelShift ? shifted : plain;
-}
-
-void ExpectListed(const std::vector<Event>& draws, int texelShift) {
-    std::string text;
-    for (const std::string& s : Inventory(texelShift).Unlisted(draws)) text += "\n  " + s;
-    EXPECT_TRUE(text.empty()) << "texel shift " << texelShift << ", draws the inventory does not list:" << text;
-}
+using gametest::ExpectListed;
 
 // The draws of one drawing, its reads checked against the inventory of its
 // shift.
