@@ -30,12 +30,6 @@ start_game() {
 title_shown() {
     screenshot "$WIN" "$WORK/title.png" && [ "$(png_colours "$WORK/title.png")" -ge 16 ]
 }
-close_game() {
-    close_window "$WIN"
-    wait_exit "$PID" 5
-    local status=$?
-    [ $status -eq 0 ] || fail "$1: the game ended with $status"
-}
 
 # ---------------------------------------------------------------- boot
 GAME=$(game_copy 1)

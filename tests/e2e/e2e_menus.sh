@@ -25,36 +25,8 @@ STAGE_AREA=400x280+240+120
 PLAYER_AREA=80x80+80+330
 RESULT_AREA=250x300+60+40
 
-# Stage 1-1 of this test: a floor, the start in column 3, a coin and an item
-# on the way and the goal flag in column 7, which one move reaches.
-write_stage() {
-    awk 'BEGIN {
-        at[3] = 12000; at[5] = 7000; at[6] = 11000; at[7] = 5000
-        print "120"
-        for (r = 0; r < 12; ++r) {
-            line = ""
-            for (c = 0; c < 1400; ++c) line = line (r >= 10 ? 1 : (r == 9 && (c in at) ? at[c] : 0)) " "
-            print line
-        }
-    }' >"$1"
-}
 
-hold_key() {
-    timeout 5 xdotool keydown "$1"
-    sleep 0.25
-    timeout 5 xdotool keyup "$1"
-}
 
-press_until() {
-    local key=$1 tries=$2 wait=$3
-    shift 3
-    local i
-    for ((i = 0; i < tries; ++i)); do
-        hold_key "$key"
-        wait_for "$wait" "$@" && return 0
-    done
-    return 1
-}
 
 # Draws frames 1 to N of the replay runner's run into a folder: ref NAME N ARGS.
 ref() {
@@ -112,12 +84,6 @@ start_game() {
     wait_for 10 title_shown || fail "$1: no title"
 }
 
-close_game() {
-    close_window "$WIN"
-    wait_exit "$PID" 5
-    local status=$?
-    [ $status -eq 0 ] || fail "$1: the game ended with $status"
-}
 
 # Keeps a screenshot beside the test's output when E2E_SHOTS names a folder.
 keep_shot() {
@@ -129,7 +95,9 @@ GAME=$(game_copy 1)
 cd "$GAME"
 rm -f save.dat config.ini
 [ -x ./ov_replay ] || fail "no ov_replay in the output folder"
-write_stage mains/1-1.dat
+# A coin and an item on the way and the goal flag in column 7, which one
+# move reaches.
+write_stage mains/1-1.dat 5:7000 6:11000 7:5000
 
 # Stage select's pulse repeats every 31 frames, the caption's blink every 61.
 ref select 31 --from select

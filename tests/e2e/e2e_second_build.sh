@@ -18,12 +18,6 @@ start_game() {
     WIN=$(wait_window "$GAME_WINDOW" 20 "$PID") || fail "$2: no window of $1"
     focus_window "$WIN"
 }
-close_game() {
-    close_window "$WIN"
-    wait_exit "$PID" 5
-    local status=$?
-    [ $status -eq 0 ] || fail "$1: the game ended with $status"
-}
 
 # While FIRST runs, SECOND shows the error box, opens no window and ends.
 refused_while_running() {

@@ -22,30 +22,7 @@ PLAYER_AREA=80x80+80+330
 RESULT_AREA=250x300+60+40
 TIME_AREA=100x40+110+0
 
-# Stage 1-1 of this test: a floor, the start in column 3 and the given
-# cells (column:value) on the row above the floor.
-write_stage() {
-    local file=$1
-    shift
-    awk -v cells="$*" 'BEGIN {
-        at[3] = 12000
-        n = split(cells, list, " ")
-        for (i = 1; i <= n; ++i) { split(list[i], kv, ":"); at[kv[1]] = kv[2] }
-        print "120"
-        for (r = 0; r < 12; ++r) {
-            line = ""
-            for (c = 0; c < 1400; ++c) line = line (r >= 10 ? 1 : (r == 9 && (c in at) ? at[c] : 0)) " "
-            print line
-        }
-    }' >"$file"
-}
 
-# Presses a key long enough for a busy frame loop to read it down.
-hold_key() {
-    timeout 5 xdotool keydown "$1"
-    sleep 0.25
-    timeout 5 xdotool keyup "$1"
-}
 
 # True when the current shot (shot.png) equals a reference in a region.
 shot_matches() {
@@ -76,17 +53,6 @@ stage_still() {
     screenshot "$WIN" "$WORK/still1.png" || return 1
     sleep 0.3
     screenshot "$WIN" "$WORK/still2.png" && [ "$(png_diff "$WORK/still1.png" "$WORK/still2.png" "$STAGE_AREA")" = "0" ]
-}
-# Presses a key until the condition holds, a few times at most.
-press_until() {
-    local key=$1 tries=$2 wait=$3
-    shift 3
-    local i
-    for ((i = 0; i < tries; ++i)); do
-        hold_key "$key"
-        wait_for "$wait" "$@" && return 0
-    done
-    return 1
 }
 
 # From the title to the stage: confirm, the loader, stage select, confirm.
@@ -139,12 +105,6 @@ make_references() {
     mv "$REF/frame-000750.png" "$REF/result.png"
 }
 
-close_game() {
-    close_window "$WIN"
-    wait_exit "$PID" 5
-    local status=$?
-    [ $status -eq 0 ] || fail "$1: the game ended with $status"
-}
 
 GAME=$(game_copy 1)
 cd "$GAME"

@@ -202,3 +202,50 @@ press_key() {
     sleep 0.1
     timeout 5 xdotool keyup "$1"
 }
+
+# Presses a key long enough for a busy frame loop to read it down.
+hold_key() {
+    timeout 5 xdotool keydown "$1"
+    sleep 0.25
+    timeout 5 xdotool keyup "$1"
+}
+
+# Presses a key until the condition holds, a few times at most:
+# press_until KEY TRIES WAIT CONDITION...
+press_until() {
+    local key=$1 tries=$2 wait=$3
+    shift 3
+    local i
+    for ((i = 0; i < tries; ++i)); do
+        hold_key "$key"
+        wait_for "$wait" "$@" && return 0
+    done
+    return 1
+}
+
+# Closes the game's window (WIN) and waits for its process (PID) to end
+# with status 0; the argument names the run in the failure.
+close_game() {
+    close_window "$WIN"
+    wait_exit "$PID" 5
+    local status=$?
+    [ $status -eq 0 ] || fail "$1: the game ended with $status"
+}
+
+# A stage file of a test's own: a floor, the start in column 3 and the
+# given cells (column:value) on the row above the floor.
+write_stage() {
+    local file=$1
+    shift
+    awk -v cells="$*" 'BEGIN {
+        at[3] = 12000
+        n = split(cells, list, " ")
+        for (i = 1; i <= n; ++i) { split(list[i], kv, ":"); at[kv[1]] = kv[2] }
+        print "120"
+        for (r = 0; r < 12; ++r) {
+            line = ""
+            for (c = 0; c < 1400; ++c) line = line (r >= 10 ? 1 : (r == 9 && (c in at) ? at[c] : 0)) " "
+            print line
+        }
+    }' >"$file"
+}
