@@ -66,14 +66,8 @@ matching_frame() {
     return 1
 }
 
-title_shown() {
-    screenshot "$WIN" "$WORK/shot.png" && [ "$(png_colours "$WORK/shot.png")" -ge 16 ]
-}
 player_moved() {
     screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$WORK/ref_stage/frame-000001.png" "$PLAYER_AREA")" -gt 400 ]
-}
-shot_matches() {
-    screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$1" "$2")" = "0" ]
 }
 
 start_game() {

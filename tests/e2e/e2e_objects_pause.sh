@@ -26,53 +26,6 @@ LEFT_OBJECTS=82x400+0+0
 RIGHT_OBJECTS=200x440+440+0
 FLOOR_AREA=400x40+200+400
 
-# Stage 1-1 of this test: a floor, the start in column 3 and the given
-# cells (column:row:value).
-write_stage() {
-    local file=$1
-    shift
-    awk -v cells="$*" 'BEGIN {
-        at[3, 9] = 12000
-        n = split(cells, list, " ")
-        for (i = 1; i <= n; ++i) { split(list[i], v, ":"); at[v[1], v[2]] = v[3] }
-        print "120"
-        for (r = 0; r < 12; ++r) {
-            line = ""
-            for (c = 0; c < 1400; ++c) line = line (r >= 10 ? 1 : ((c, r) in at) ? at[c, r] : 0) " "
-            print line
-        }
-    }' >"$file"
-}
-
-# Presses a key long enough for a busy frame loop to read it down.
-hold_key() {
-    timeout 5 xdotool keydown "$1"
-    sleep 0.25
-    timeout 5 xdotool keyup "$1"
-}
-press_until() {
-    local key=$1 tries=$2 wait=$3
-    shift 3
-    local i
-    for ((i = 0; i < tries; ++i)); do
-        hold_key "$key"
-        wait_for "$wait" "$@" && return 0
-    done
-    return 1
-}
-
-# True when the current shot (shot.png) equals a picture in every region given.
-shot_matches() {
-    local picture=$1 region
-    shift
-    screenshot "$WIN" "$WORK/shot.png" || return 1
-    for region in "$@"; do
-        [ "$(png_diff "$WORK/shot.png" "$picture" "$region")" = "0" ] || return 1
-    done
-}
-title_shown() {
-    screenshot "$WIN" "$WORK/shot.png" && [ "$(png_colours "$WORK/shot.png")" -ge 16 ]
-}
 select_shown() {
     screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$WORK/title.png")" -gt 10000 ] &&
         [ "$(png_colours "$WORK/shot.png" 380x430+0+0)" != "1" ]

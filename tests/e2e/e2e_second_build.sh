@@ -65,9 +65,6 @@ goal_stage() {
         }
     }' >mains/1-1.dat
 }
-title_shown() {
-    screenshot "$WIN" "$WORK/shot.png" && [ "$(png_colours "$WORK/shot.png")" -ge 16 ]
-}
 # Stage select covers the screen after the loading frames, whose fill is one
 # colour over the upper left.
 select_shown() {

@@ -24,17 +24,10 @@ TIME_AREA=100x40+110+0
 
 
 
-# True when the current shot (shot.png) equals a reference in a region.
-shot_matches() {
-    screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$1" "$2")" = "0" ]
-}
 # True when the player has left the start: far more pixels differ there
 # than a blink changes.
 player_moved() {
     screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$REF/frame-000001.png" "$PLAYER_AREA")" -gt 400 ]
-}
-title_shown() {
-    screenshot "$WIN" "$WORK/shot.png" && [ "$(png_colours "$WORK/shot.png")" -ge 16 ]
 }
 # True when the stage select page is up: the screen no longer is the title.
 select_shown() {

@@ -232,19 +232,40 @@ close_game() {
     [ $status -eq 0 ] || fail "$1: the game ended with $status"
 }
 
-# A stage file of a test's own: a floor, the start in column 3 and the
-# given cells (column:value) on the row above the floor.
+# True once the title picture is on the screen (many colours); the shot is
+# left in shot.png.
+title_shown() {
+    screenshot "$WIN" "$WORK/shot.png" && [ "$(png_colours "$WORK/shot.png")" -ge 16 ]
+}
+
+# True when a new shot of the window (shot.png) equals a picture in every
+# region given: shot_matches PICTURE REGION...
+shot_matches() {
+    local picture=$1 region
+    shift
+    screenshot "$WIN" "$WORK/shot.png" || return 1
+    for region in "$@"; do
+        [ "$(png_diff "$WORK/shot.png" "$picture" "$region")" = "0" ] || return 1
+    done
+}
+
+# A stage file of a test's own: a floor, the start in column 3 of row 9
+# and the given cells, as column:value (on row 9, above the floor) or
+# column:row:value.
 write_stage() {
     local file=$1
     shift
     awk -v cells="$*" 'BEGIN {
-        at[3] = 12000
+        at[3, 9] = 12000
         n = split(cells, list, " ")
-        for (i = 1; i <= n; ++i) { split(list[i], kv, ":"); at[kv[1]] = kv[2] }
+        for (i = 1; i <= n; ++i) {
+            if (split(list[i], v, ":") == 2) at[v[1], 9] = v[2]
+            else at[v[1], v[2]] = v[3]
+        }
         print "120"
         for (r = 0; r < 12; ++r) {
             line = ""
-            for (c = 0; c < 1400; ++c) line = line (r >= 10 ? 1 : (r == 9 && (c in at) ? at[c] : 0)) " "
+            for (c = 0; c < 1400; ++c) line = line (r >= 10 ? 1 : ((c, r) in at) ? at[c, r] : 0) " "
             print line
         }
     }' >"$file"
