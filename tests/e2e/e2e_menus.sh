@@ -70,14 +70,6 @@ player_moved() {
     screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$WORK/ref_stage/frame-000001.png" "$PLAYER_AREA")" -gt 400 ]
 }
 
-start_game() {
-    ./Ov_Game >"$WORK/out_$1.txt" 2>&1 &
-    PID=$!
-    WIN=$(wait_window 'ぽてぽてかぶら FPS\[ [0-9]+ \]' 20 "$PID") || fail "$1: no game window"
-    focus_window "$WIN"
-    wait_for 10 title_shown || fail "$1: no title"
-}
-
 
 # Keeps a screenshot beside the test's output when E2E_SHOTS names a folder.
 keep_shot() {
@@ -102,7 +94,7 @@ ref result 750 --stage 1-1 --keys "$WORK/move.txt" --png-every 750
 RESULT_REF="$WORK/ref_result/frame-000750.png"
 
 # ---------------------------------------------------------------- key configuration
-start_game keyconfig
+start_at_title keyconfig
 hold_key Right
 press_until Return 3 5 still_matches "$WORK/ref_keyconfig" $KEYCONFIG_STILL ||
     fail "keyconfig: the key configuration screen is not shown after the title's second entry"
@@ -114,7 +106,7 @@ close_game keyconfig
 [ ! -e config.ini ] || fail "keyconfig: config.ini written without a pad"
 
 # ---------------------------------------------------------------- stage select and a clear
-start_game select
+start_at_title select
 press_until Return 3 10 still_matches "$WORK/ref_select" $SELECT_STILL ||
     fail "select: stage select is not shown after the title"
 keep_shot select

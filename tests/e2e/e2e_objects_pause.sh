@@ -26,10 +26,6 @@ LEFT_OBJECTS=82x400+0+0
 RIGHT_OBJECTS=200x440+440+0
 FLOOR_AREA=400x40+200+400
 
-select_shown() {
-    screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$WORK/title.png")" -gt 10000 ] &&
-        [ "$(png_colours "$WORK/shot.png" 380x430+0+0)" != "1" ]
-}
 # Pixels of a region that differ between two shots taken half a second apart.
 changes_over_time() {
     screenshot "$WIN" "$WORK/before.png" || return 1
@@ -49,16 +45,7 @@ write_stage mains/1-1.dat 13:2:75000 1:4:74000 14:8:86000 1:8:88000
 ./ov_replay --stage 1-1 --frames 1 --png "$WORK/ref" >/dev/null && [ -s "$WORK/ref/frame-000001.png" ] ||
     fail "ov_replay could not draw the stage"
 
-./Ov_Game >"$WORK/out.txt" 2>&1 &
-PID=$!
-WIN=$(wait_window 'ぽてぽてかぶら FPS\[ [0-9]+ \]' 20 "$PID") || fail "no game window"
-focus_window "$WIN"
-wait_for 10 title_shown || fail "no title"
-cp "$WORK/shot.png" "$WORK/title.png"
-press_until Return 3 10 select_shown || fail "no stage select after the title"
-press_until Return 3 5 shot_matches "$WORK/ref/frame-000001.png" "$FLOOR_AREA" ||
-    fail "stage 1-1 is not shown after stage select"
-echo "title, loader, stage select, stage 1-1"
+start_and_enter_stage pause "$WORK/ref/frame-000001.png" "$FLOOR_AREA"
 
 moved=$(changes_over_time) || fail "no screenshot of the stage"
 [ "$moved" -gt 500 ] || fail "the objects did not move before the pause ($moved pixels changed)"

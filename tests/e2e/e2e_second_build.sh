@@ -49,25 +49,13 @@ refused_while_running Ov_Game_b Ov_Game
 # Stage 1-1 is replaced by one in which the player drops from the start
 # straight onto the goal, so the result follows without a key.
 goal_stage() {
-    awk 'BEGIN {
-        print "120"
-        for (r = 0; r < 12; r++) {
-            line = ""
-            for (c = 0; c < 1400; c++) {
-                v = 0
-                if (r == 10) v = 1
-                if (r == 11) v = 2
-                if (r == 5 && c == 3) v = 12000  # the start
-                if (r == 9 && c == 3) v = 5000   # the goal, below it
-                line = line (c ? " " : "") v
-            }
-            print line
-        }
-    }' >mains/1-1.dat
+    # Column 3: the goal just above the floor (row 9), where the start would
+    # stand, and the start on row 5 above it.
+    write_stage mains/1-1.dat 3:9:5000 3:5:12000
 }
 # Stage select covers the screen after the loading frames, whose fill is one
 # colour over the upper left.
-select_shown() {
+select_after_loader() {
     screenshot "$WIN" "$WORK/shot.png" && ! [ "$(png_colours "$WORK/shot.png" 380x430+0+0)" = "1" ]
 }
 saved() { [ -s save.dat ]; }
@@ -82,7 +70,7 @@ play_to_result() {
     wait_for 10 title_shown || fail "$exe: no title"
     press_key Return
     sleep 1
-    wait_for 15 select_shown || fail "$exe: no stage select"
+    wait_for 15 select_after_loader || fail "$exe: no stage select"
     sleep 1
     press_key Return  # stage 1-1, under the cursor
     # The drop, the goal and the result's count take a few seconds; the

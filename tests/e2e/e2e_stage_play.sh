@@ -29,11 +29,6 @@ TIME_AREA=100x40+110+0
 player_moved() {
     screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$REF/frame-000001.png" "$PLAYER_AREA")" -gt 400 ]
 }
-# True when the stage select page is up: the screen no longer is the title.
-select_shown() {
-    screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$WORK/title.png")" -gt 10000 ] &&
-        [ "$(png_colours "$WORK/shot.png" 380x430+0+0)" != "1" ]
-}
 # True when the time counter stands still for more than a second: the pause.
 time_stopped() {
     screenshot "$WIN" "$WORK/time1.png" || return 1
@@ -48,19 +43,6 @@ stage_still() {
     screenshot "$WIN" "$WORK/still2.png" && [ "$(png_diff "$WORK/still1.png" "$WORK/still2.png" "$STAGE_AREA")" = "0" ]
 }
 
-# From the title to the stage: confirm, the loader, stage select, confirm.
-start_and_enter_stage() {
-    ./Ov_Game >"$WORK/out_$1.txt" 2>&1 &
-    PID=$!
-    WIN=$(wait_window 'ぽてぽてかぶら FPS\[ [0-9]+ \]' 20 "$PID") || fail "$1: no game window"
-    focus_window "$WIN"
-    wait_for 10 title_shown || fail "$1: no title"
-    cp "$WORK/shot.png" "$WORK/title.png"
-    press_until Return 3 10 select_shown || fail "$1: no stage select after the title"
-    press_until Return 3 5 shot_matches "$REF/frame-000001.png" "$STAGE_AREA" ||
-        fail "$1: stage 1-1 is not shown after stage select"
-    echo "$1: title, loader, stage select, stage 1-1"
-}
 
 # One move command: the entry opens a moment after the stage starts and the
 # move plays a beat sequence later, so the key goes again if nothing moved.
@@ -108,7 +90,7 @@ rm -f save.dat config.ini
 # A coin and an item on the way, the goal flag in column 7.
 write_stage mains/1-1.dat 5:7000 6:11000 7:5000
 make_references goal
-start_and_enter_stage goal
+start_and_enter_stage goal "$REF/frame-000001.png" "$STAGE_AREA"
 [ ! -e save.dat ] || fail "goal: save.dat written before the stage was left"
 move_right goal
 wait_for 20 shot_matches "$REF/result.png" "$RESULT_AREA" || fail "goal: no result screen after the goal"
@@ -128,7 +110,7 @@ BEFORE=$(cksum <save.dat)
 save_changed() { [ "$(cksum <save.dat)" != "$BEFORE" ]; }
 write_stage mains/1-1.dat 5:7000
 make_references giveup
-start_and_enter_stage giveup
+start_and_enter_stage giveup "$REF/frame-000001.png" "$STAGE_AREA"
 move_right giveup
 wait_for 10 stage_still || fail "giveup: the player did not come to rest"
 # Escape opens the pause (its picture is still to come; the time counter

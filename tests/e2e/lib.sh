@@ -270,3 +270,31 @@ write_stage() {
         }
     }' >"$file"
 }
+
+# True when stage select is up after the title (kept in title.png): the
+# screen differs from the title and no longer shows the loader's fill.
+select_shown() {
+    screenshot "$WIN" "$WORK/shot.png" && [ "$(png_diff "$WORK/shot.png" "$WORK/title.png")" -gt 10000 ] &&
+        [ "$(png_colours "$WORK/shot.png" 380x430+0+0)" != "1" ]
+}
+
+# Starts Ov_Game in the current folder (PID, WIN; its output in
+# out_NAME.txt) and waits for the title: start_at_title NAME
+start_at_title() {
+    ./Ov_Game >"$WORK/out_$1.txt" 2>&1 &
+    PID=$!
+    WIN=$(wait_window 'ぽてぽてかぶら FPS\[ [0-9]+ \]' 20 "$PID") || fail "$1: no game window"
+    focus_window "$WIN"
+    wait_for 10 title_shown || fail "$1: no title"
+}
+
+# Starts Ov_Game and goes from the title to stage 1-1: confirm, the loader,
+# stage select, confirm, until a region of the window equals that of the
+# stage's first frame: start_and_enter_stage NAME FIRST-FRAME REGION
+start_and_enter_stage() {
+    start_at_title "$1"
+    cp "$WORK/shot.png" "$WORK/title.png"
+    press_until Return 3 10 select_shown || fail "$1: no stage select after the title"
+    press_until Return 3 5 shot_matches "$2" "$3" || fail "$1: stage 1-1 is not shown after stage select"
+    echo "$1: title, loader, stage select, stage 1-1"
+}
