@@ -15,10 +15,25 @@
 #include "platform/host/headless/input.h"
 #include "game/variant/TexelShift.h"
 #include "tests/game/GameInventory.h"
+#include "tests/game/GameTestUtil.h"
 #include "tests/game/StageDrawHost.h"
 #include "tests/support/draw_inventory.h"
 
 namespace gametest {
+
+// Each test in a scratch folder of its own, with the headless host put back
+// before and after it.
+class MenuScreenTest : public ScratchDir {
+protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        headless::Reset();
+    }
+    void TearDown() override {
+        headless::Reset();
+        ScratchDir::TearDown();
+    }
+};
 
 class MenuHost {
 public:

@@ -31,17 +31,7 @@ using testsupport::CallRecorder;
 namespace Slot = Game::MusicSlot;
 namespace Tex = Game::TextureSlot;
 
-class ClosingScreens : public gametest::ScratchDir {
-protected:
-    void SetUp() override {
-        ScratchDir::SetUp();
-        headless::Reset();
-    }
-    void TearDown() override {
-        headless::Reset();
-        ScratchDir::TearDown();
-    }
-};
+class ClosingScreens : public gametest::MenuScreenTest {};
 
 int endingLives = 37;
 int RunEnding() { return Game::Ending(&endingLives); }

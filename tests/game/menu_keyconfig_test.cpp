@@ -30,16 +30,11 @@ using testsupport::CallRecorder;
 
 constexpr int AxisX = 0, AxisY = 1, AxisZ = 2, AxisRx = 3, AxisRy = 4, AxisRz = 5, Slider0 = 6;
 
-class KeyConfigScreen : public gametest::ScratchDir {
+class KeyConfigScreen : public gametest::MenuScreenTest {
 protected:
-    void SetUp() override {
-        ScratchDir::SetUp();
-        headless::Reset();
-    }
     void TearDown() override {
         Game::writeFault = nullptr;
-        headless::Reset();
-        ScratchDir::TearDown();
+        MenuScreenTest::TearDown();
     }
 };
 

@@ -26,17 +26,7 @@ using OvRecord::Event;
 using testsupport::CallRecorder;
 namespace Slot = Game::MusicSlot;
 
-class TitleScreen : public gametest::ScratchDir {
-protected:
-    void SetUp() override {
-        ScratchDir::SetUp();
-        headless::Reset();
-    }
-    void TearDown() override {
-        headless::Reset();
-        ScratchDir::TearDown();
-    }
-};
+class TitleScreen : public gametest::MenuScreenTest {};
 
 // The cursor draws of the recorded frames: slot 0, 40 x 40.
 std::vector<Event> CursorDraws(const CallRecorder& recorder) {
