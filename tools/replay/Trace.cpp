@@ -9,9 +9,7 @@
 #include "game/menus/StageSelect.h"
 #include "game/stage/Result.h"
 #include "game/stage/Rhythm.h"
-
-// The stage-play scene's record of the attempt (game/stage/StagePlay.cpp).
-extern PlayState playState;
+#include "game/stage/Scene.h"
 
 namespace replay {
 
