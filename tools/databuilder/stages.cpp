@@ -81,6 +81,12 @@ StageSource ParseStageSource(const std::string& text, const GlyphTable& glyphs) 
             if (words >> extra) Fail(lineNo, "a name is one word");
             if (!s.name.empty()) Fail(lineNo, "a second name");
             s.name = NameCodes(name, glyphs, lineNo);
+        } else if (key == "proof") {
+            std::string mode, extra;
+            words >> mode;
+            if (mode != "goal" && mode != "all" && mode != "none") Fail(lineNo, "expected: proof goal, proof all or proof none");
+            if (words >> extra) Fail(lineNo, "expected: proof goal, proof all or proof none");
+            s.proof = mode;
         } else if (key == "cell") {
             std::string c;
             long value = -1;

@@ -15,10 +15,15 @@ constexpr int kStageRows = 12;
 struct StageSource {
     std::vector<int> name;   // glyph codes, at most 8; empty: no name header
     std::vector<int> cells;  // 12 rows of 1400, the top row first
+    std::string proof = "goal";  // what the stage's kept key script shows: goal, all or none
 };
 
 // The source format, line by line ('#' starts a comment line before "map"):
 //   name TEXT        the stage's name in characters of the glyph table
+//   proof MODE       what the stage's kept key script (W-S.keys beside the
+//                    source) must show besides reaching the goal without
+//                    losing a life: goal (nothing more), all (everything
+//                    collected: rank 1) or none (nothing collected)
 //   cell C VALUE     grid character C stands for the cell value VALUE
 //   map              the next 12 lines are the rows, top row first, one
 //                    character per cell; a row shorter than 1400 cells is
