@@ -256,7 +256,6 @@ struct Search::State {
     }
 
     void GiveUp() {
-        if (getenv("CK_DEBUG")) fprintf(stderr, "giveup fallback=%d open=%zu\n", (int)(bool)fallback, open.size());
         if (fallback) {
             Stage::RestoreStage(*fallback);
             return StartFinish(fallbackKeys);
@@ -267,7 +266,6 @@ struct Search::State {
     // The goal is reached with `path` from frame 1: wait for the result,
     // confirm it, and play on until the stage is left.
     void StartFinish(std::vector<uint8_t> path) {
-        if (getenv("CK_DEBUG")) fprintf(stderr, "finish from %zu frames\n", path.size());
         script = std::move(path);
         phase = Phase::Finish;
         finishFrames = 0;
@@ -357,7 +355,6 @@ struct Search::State {
     }
 
     void Finished(bool cleared) {
-        if (getenv("CK_DEBUG")) fprintf(stderr, "finished %d goal=%d played=%d script=%zu scene=%d\n", cleared, found.goalFrame, played, script.size(), Game::nextScene);
         found.cleared = cleared;
         if (cleared) found.keys = script;
         found.nodes = (int)nodes.size();

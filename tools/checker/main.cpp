@@ -3,7 +3,8 @@
 // and writes it beside the stage's source. See tools/README.md.
 //
 //   ov_checker [--jobs N] [--data DIR] [--sources DIR] [--out DIR]
-//              [--frames N] [--items N] (W-S ... | all)
+//              [--frames N] [--items N] [--stage-file PATH] [--proof MODE]
+//              (W-S ... | all)
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,13 +31,15 @@ namespace {
 struct Options {
     int jobs = 1;
     std::string dataDir, sourcesDir, outDir;
+    std::string stageFile;  // played in place of mains/W-S.dat
+    std::string proof;      // in place of the source's proof line
     checker::SearchLimits limits;
     std::vector<std::string> stages;
 };
 
 const char kUsage[] =
     "usage: ov_checker [--jobs N] [--data DIR] [--sources DIR] [--out DIR] [--frames N] [--items N]\n"
-    "                  (W-S ... | all)\n";
+    "                  [--stage-file PATH] [--proof goal|all|none] (W-S ... | all)\n";
 
 [[noreturn]] void Usage(const std::string& why) {
     std::fprintf(stderr, "ov_checker: %s\n%s", why.c_str(), kUsage);
@@ -67,6 +70,11 @@ Options Parse(int argc, char** argv) {
         else if (a == "--data") o.dataDir = value();
         else if (a == "--sources") o.sourcesDir = value();
         else if (a == "--out") o.outDir = value();
+        else if (a == "--stage-file") o.stageFile = value();
+        else if (a == "--proof") {
+            o.proof = value();
+            if (o.proof != "goal" && o.proof != "all" && o.proof != "none") Usage("--proof takes goal, all or none");
+        }
         else if (a == "--frames") o.limits.frames = Number(value(), 1000, 1'000'000'000'000, a);
         else if (a == "--items") o.limits.itemsWanted = (int)Number(value(), 0, 10, a);
         else if (a == "all") {
@@ -76,6 +84,8 @@ Options Parse(int argc, char** argv) {
         else Usage("not an option or a stage: " + a);
     }
     if (o.stages.empty()) Usage("no stage named");
+    if (!o.stageFile.empty() && o.stages.size() != 1) Usage("--stage-file plays one stage");
+    if (!o.stageFile.empty()) o.stageFile = replay::Absolute(o.stageFile);
     const std::string self = std::filesystem::path(posix::SelfExecutablePath()).parent_path().string();
     if (o.dataDir.empty()) o.dataDir = self;
     if (o.sourcesDir.empty()) o.sourcesDir = OV_STAGE_SOURCES;
@@ -85,6 +95,12 @@ Options Parse(int argc, char** argv) {
 }
 
 // The proof line of a stage source; goal when it has none.
+checker::Proof ProofNamed(const std::string& mode) {
+    if (mode == "all") return checker::Proof::All;
+    if (mode == "none") return checker::Proof::None;
+    return checker::Proof::Goal;
+}
+
 checker::Proof ProofOf(const std::string& sourcePath) {
     std::ifstream in(sourcePath);
     if (!in) throw replay::Error(sourcePath + ": cannot read the stage source");
@@ -96,9 +112,7 @@ checker::Proof ProofOf(const std::string& sourcePath) {
         if (key == "map") break;
         if (key != "proof") continue;
         words >> mode;
-        if (mode == "all") return checker::Proof::All;
-        if (mode == "none") return checker::Proof::None;
-        return checker::Proof::Goal;
+        return ProofNamed(mode);
     }
     return checker::Proof::Goal;
 }
@@ -115,7 +129,8 @@ int CheckStage(const Options& o, const std::string& name) {
     const auto start = std::chrono::steady_clock::now();
     auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
     try {
-        const checker::Proof proof = ProofOf(o.sourcesDir + "/" + name + ".txt");
+        const checker::Proof proof =
+            o.proof.empty() ? ProofOf(o.sourcesDir + "/" + name + ".txt") : ProofNamed(o.proof);
         checker::Search search(proof, o.limits, [&](const checker::Progress& p) {
             std::fprintf(stderr, "%s: %lld frames explored, %d states, best x %.0f of goal %.0f (%.0f s)\n",
                          name.c_str(), p.frames, p.nodes, p.bestX, p.goalX, seconds());
@@ -125,6 +140,7 @@ int CheckStage(const Options& o, const std::string& name) {
         ro.world = name[0] - '0';
         ro.stage = name[2] - '0';
         ro.pixels = false;
+        ro.stageFile = o.stageFile;
         replay::Run(ro, &search);
         const checker::Found& f = search.Result();
         if (!f.cleared) {
