@@ -22,12 +22,12 @@ void DrawFade(uint32_t alpha) {
     OvSprite::Draw(Game::TextureSlot::SpriteSheet, &source, &destination, (alpha & 0xFFu) << 24 | 0xFFFFFFu);
 }
 
+// Runs 0 to 59, one step per call; the player blinks in the last five.
+int idleBlinkCounter = 0;
+
 namespace {
 
 constexpr D3DCOLOR Unchanged = 0xFFFFFFFF;
-
-// Runs 0 to 59, one step per call; the player blinks in the last five.
-int idleBlinkCounter = 0;
 
 // ---------------------------------------------------------------- digits
 

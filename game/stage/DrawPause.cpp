@@ -9,11 +9,6 @@
 
 namespace Stage {
 
-namespace {
-
-constexpr D3DCOLOR Unchanged = 0xFFFFFFFF;
-constexpr D3DCOLOR OpenTint = 0x78FFFFFF;
-
 // Kept from one call to the next for the whole run: the cursor of the last
 // call, the wobble's step (0 to 30) and angle in degrees, and the tint's
 // alpha while the menu opens.
@@ -21,6 +16,11 @@ int pausePrevCursor = 0;
 int pauseWobbleCounter = 0;
 int pauseWobbleAngle = 0;
 int pauseTintAlpha = 0;
+
+namespace {
+
+constexpr D3DCOLOR Unchanged = 0xFFFFFFFF;
+constexpr D3DCOLOR OpenTint = 0x78FFFFFF;
 
 struct Entry {
     OvRect source;

@@ -16,14 +16,13 @@
 namespace Stage {
 
 int resultTimer = 0;
-
-namespace {
-
 float resultPanelX = 0.0f;
 float resultPanelY = 0.0f;
 int resultPanelAngle = 0;
 uint8_t resultConfirmDown = 0;
 uint8_t resultConfirmWasDown = 0;
+
+namespace {
 
 constexpr D3DCOLOR Unchanged = 0xFFFFFFFF;
 // The overlay is complete after this tick: every element stands in its

@@ -37,7 +37,10 @@ protected:
     };
 
     // Runs ov_replay in the scratch folder; its standard output is dropped.
-    Outcome Run(const std::vector<std::string>& args) const {
+    Outcome Run(const std::vector<std::string>& args) const { return RunProgram(OV_REPLAY, args); }
+
+    // Runs a program of the build in the scratch folder, the same way.
+    Outcome RunProgram(const char* program, const std::vector<std::string>& args) const {
         const std::string errPath = dir + "/stderr.txt";
         pid_t pid = fork();
         if (pid == 0) {
@@ -47,11 +50,11 @@ protected:
             dup2(out, 1);
             dup2(err, 2);
             std::vector<char*> argv;
-            static char name[] = "ov_replay";
-            argv.push_back(name);
+            const std::string name = fs::path(program).filename().string();
+            argv.push_back(const_cast<char*>(name.c_str()));
             for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
-            execv(OV_REPLAY, argv.data());
+            execv(program, argv.data());
             _exit(127);
         }
         Outcome o;

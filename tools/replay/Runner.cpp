@@ -106,9 +106,12 @@ struct Driver {
 
     bool Traced(int frame, int every) const { return frame % every == 0; }
 
+    Controller* controller = nullptr;
+
     // What frame `frame` of the stage holds, from this turn on.
-    void Hold(int frame) {
-        FrameInput in = frame > 0 ? script.At(frame) : FrameInput();
+    void Hold(int frame) { Hold(frame > 0 ? script.At(frame) : FrameInput()); }
+
+    void Hold(const FrameInput& in) {
         if (inputSet && in == lastInput) return;
         int turn = headless::Turn();
         headless::SetKeys(turn, in.keys);
@@ -133,6 +136,16 @@ struct Driver {
         sounds.clear();
         stops.clear();
         calls.clear();
+    }
+
+    void AskController() {
+        FrameInput in;
+        if (!controller->Next(&in)) {
+            result.cpuSeconds = CpuSeconds() - cpuAtStart;
+            return Close();
+        }
+        Hold(in);
+        ++result.frames;
     }
 
     void Close() {
@@ -245,10 +258,15 @@ struct Driver {
                 Game::nextScene = Game::ScenePlay;
                 firstStageFrame = presented + 1;
                 phase = Phase::Stage;
-                Prepare(1);
                 cpuAtStart = CpuSeconds();
+                if (controller) AskController();
+                else Prepare(1);
                 break;
             case Phase::Stage: {
+                if (controller) {
+                    AskController();
+                    break;
+                }
                 const int frame = presented - firstStageFrame + 1;
                 EndOfStageFrame(frame);
                 if (phase == Phase::Done) break;
@@ -319,7 +337,9 @@ host::PadDescription ScriptPad() {
 
 }  // namespace
 
-Result Run(const Options& o) {
+Result Run(const Options& o) { return Run(o, nullptr); }
+
+Result Run(const Options& o, Controller* controller) {
     // Everything is read and checked before the game starts.
     KeyScript script;
     if (!o.keys.empty()) script = ParseKeyScript(ReadWholeFile(o.keys, "key script"), o.keys);
@@ -345,6 +365,7 @@ Result Run(const Options& o) {
 
     auto driver = std::make_unique<Driver>(o);
     driver->script = script;
+    driver->controller = controller;
     if (!o.pngDir.empty()) {
         driver->pngDir = Absolute(o.pngDir);
         std::error_code ec;

@@ -15,6 +15,7 @@
 
 #include <csignal>
 
+#include "tools/replay/KeyScript.h"
 #include "tools/replay/Options.h"
 
 namespace replay {
@@ -32,5 +33,16 @@ extern volatile std::sig_atomic_t interrupted;
 // Plays the stage. Throws Error for a bad file or when the game does not
 // reach the stage. Options::dataDir must be set.
 Result Run(const Options& options);
+
+// Plays the stage in place of a key script: asked between frames, from the
+// moment the stage is entered until it answers false, what the next frame
+// holds. Between frames it may also put the game back to a state it saved
+// before (game/stage/Snapshot.h); leaving the stage does not end the run.
+class Controller {
+public:
+    virtual ~Controller() = default;
+    virtual bool Next(FrameInput* next) = 0;
+};
+Result Run(const Options& options, Controller* controller);
 
 }  // namespace replay
