@@ -118,8 +118,10 @@ void Report(const char* name, const Figures& f, double goal) {
         return;
     }
     const double fps = f.frames / f.cpuSeconds;
-    std::printf("%-34s %6d frames  %8.3f s  %9.0f frames/s  %7.1f us/frame  (goal %.0f frames/s: %s)\n", name,
-                f.frames, f.cpuSeconds, fps, 1e6 / fps, goal, fps >= goal ? "met" : "not met");
+    std::printf("%-34s %6d frames  %8.3f s  %9.0f frames/s  %7.1f us/frame", name, f.frames, f.cpuSeconds, fps,
+                1e6 / fps);
+    if (goal > 0) std::printf("  (goal %.0f frames/s: %s)", goal, fps >= goal ? "met" : "not met");
+    std::printf("\n");
 }
 
 // The three runs of one stage.
@@ -129,7 +131,8 @@ void MeasureStage(replay::Options o) {
     Report("without pixels", Measure(o), 20000);
     o.trace = "/dev/null";
     o.draws = "/dev/null";
-    Report("without pixels, trace and draws", Measure(o), 20000);
+    // What writing every trace line and draw costs on top; no goal.
+    Report("without pixels, trace and draws", Measure(o), 0);
 }
 
 }  // namespace

@@ -87,21 +87,42 @@ float SceneryCamera(const PlayState& ps) { return ps.scrollX - ps.lookOffset; }
 
 // The current cells: conveyors, updrafts and downdrafts without a tile step
 // through the three codes of their group at counts 10, 20 and 30.
-int AnimatedCell(int c, int counter) {
-    switch (counter) {
-        case 10:
-            if (c == 19000 || c == 22000 || c == 31000 || c == 34000) return c + 1000;
-            break;
-        case 20:
-            if (c == 20000 || c == 23000 || c == 32000 || c == 35000) return c + 1000;
-            break;
-        case 30:
-            if (c == 21000 || c == 24000 || c == 33000 || c == 36000) return c - 2000;
-            break;
-        default:
-            break;
+// The cell animation at one of its counts: the conveyors and drafts
+// without a tile step to their next picture (19 -> 20 -> 21 -> 19 and the
+// same for 22, 31 and 34). Every cell is written, changed or not, so that
+// the loop runs on several cells at once.
+void AnimateCells(int stageMap[MapCells], int counter) {
+    const int first = counter == 10 ? 19000 : counter == 20 ? 20000 : 21000;
+    const int step = counter == 30 ? -2000 : 1000;
+    const int a = first, b = first + 3000, c = first + 12000, d = first + 15000;
+    for (int i = 0; i < MapCells; ++i) {
+        const int v = stageMap[i];
+        const bool moves = (v == a) | (v == b) | (v == c) | (v == d);
+        stageMap[i] = moves ? v + step : v;
     }
-    return c;
+}
+
+// The columns in view lie side by side: a column's screen x only grows
+// with the column (a float subtraction never reverses an order), so the
+// first one right of the view's left edge is found by halving and the rest
+// follow until one reaches the right edge. Each is still tested as it is
+// drawn, at its own screen x.
+int VisibleColumns(const PlayState& ps, int visible[MapColumns], float visibleX[MapColumns]) {
+    auto screenX = [&ps](int column) { return ScreenX((float)(column * CellSize), ps); };
+    int low = 0, high = MapColumns;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        if (screenX(mid) > ViewLeft) high = mid;
+        else low = mid + 1;
+    }
+    int count = 0;
+    for (int column = low; column < MapColumns; ++column) {
+        const float x = screenX(column);
+        if (!InView(x)) break;
+        visible[count] = column;
+        visibleX[count++] = x;
+    }
+    return count;
 }
 
 // Coin pictures: 1-4 yellow, 7-10 red, 13-16 blue, six to a row of the
@@ -212,23 +233,11 @@ void DrawMap(PlayState ps, int stageMap[MapCells], int texelShift) {
     // The animation touches only counts 10, 20 and 30, and each cell's new
     // value depends on that cell alone, so it is done over the whole map
     // before any cell is drawn.
-    if (cellAnimCounter == 10 || cellAnimCounter == 20 || cellAnimCounter == 30) {
-        for (int i = 0; i < MapCells; ++i) {
-            int c = stageMap[i];
-            if (c != 0) stageMap[i] = AnimatedCell(c, cellAnimCounter);
-        }
-    }
+    if (cellAnimCounter == 10 || cellAnimCounter == 20 || cellAnimCounter == 30) AnimateCells(stageMap, cellAnimCounter);
 
-    // The columns in view, tested at each column's own screen x.
     int visible[MapColumns];
     float visibleX[MapColumns];
-    int visibleCount = 0;
-    for (int column = 0; column < MapColumns; ++column) {
-        const float screenX = ScreenX((float)(column * CellSize), ps);
-        if (!InView(screenX)) continue;
-        visible[visibleCount] = column;
-        visibleX[visibleCount++] = screenX;
-    }
+    const int visibleCount = VisibleColumns(ps, visible, visibleX);
 
     const Shift shift = SceneryShift(texelShift, SceneryCamera(ps));
     // Row by row from the top, each cell's tile before its device code.

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <deque>
 #include <mutex>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "platform/host/audio.h"
 
@@ -198,6 +201,27 @@ int32_t GainOf(int32_t v) {
     return (int32_t)std::lround(65536.0 * std::pow(10.0, v / 2000.0));
 }
 
+namespace {
+
+// The sums as 16-bit samples, held at the ends of the range; eight at a
+// time where the processor packs with saturation (the same values).
+void Saturate(const int32_t* acc, int16_t* out, size_t count) {
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 8 <= count; i += 8) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(low, high));
+    }
+#endif
+    for (; i < count; ++i) {
+        const int32_t x = acc[i];
+        out[i] = (int16_t)(x > 32767 ? 32767 : x < -32768 ? -32768 : x);
+    }
+}
+
+}  // namespace
+
 void Mix(int16_t* out, size_t frames) {
     State& s = st();
     std::lock_guard<std::mutex> g(s.lock);
@@ -216,10 +240,7 @@ void Mix(int16_t* out, size_t frames) {
         PromoteQueued(s);
     }
     if (s.hasPrimary && s.primary.finished) PromoteQueued(s);
-    for (size_t i = 0; i < frames * kChannels; ++i) {
-        int32_t x = acc[i];
-        out[i] = (int16_t)(x > 32767 ? 32767 : x < -32768 ? -32768 : x);
-    }
+    Saturate(acc, out, frames * kChannels);
 }
 
 bool OpenOutput() {

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -404,6 +406,41 @@ TEST(SceneryDraw, MapCellsInViewOnlyStrictlyInsideTheScreenRange) {
             const float x = (float)(column * 40) - c.scrollX - c.lookOffset;
             EXPECT_TRUE(Same(draws[i].dst, {x, (float)(row * 40), 40, 40})) << i;
         }
+    }
+}
+
+// The map finds its columns in view without testing every column; over
+// many cameras, odd ones included, it draws exactly the columns that a test
+// of every column's own screen x admits.
+TEST(SceneryDraw, MapColumnsInViewAreThoseATestOfEveryColumnAdmits) {
+    static int map[Stage::MapCells];
+    std::fill(std::begin(map), std::end(map), 0);
+    for (int column = 0; column < Stage::MapColumns; ++column) map[column] = 5;
+    std::mt19937 random(20261219);
+    std::uniform_real_distribution<float> scroll(-2000.0f, 58000.0f), look(-700.0f, 700.0f);
+    std::vector<std::pair<float, float>> cameras = {{std::nanf(""), 0.0f},
+                                                    {0.0f, std::nanf("")},
+                                                    {INFINITY, 0.0f},
+                                                    {-INFINITY, 0.0f},
+                                                    {1e30f, -1e30f},
+                                                    {16777216.0f, 0.0f},
+                                                    {55999.996f, 0.25f}};
+    for (int i = 0; i < 2000; ++i) cameras.push_back({scroll(random), look(random)});
+    for (const auto& [scrollX, lookOffset] : cameras) {
+        SCOPED_TRACE(testing::Message() << "camera " << scrollX << " + " << lookOffset);
+        PlayState ps = Playing();
+        ps.scrollX = scrollX;
+        ps.lookOffset = lookOffset;
+        std::vector<float> expected;
+        for (int column = 0; column < Stage::MapColumns; ++column) {
+            const float x = (float)(column * 40) - scrollX - lookOffset;
+            if (x > -50.0f && x < 690.0f) expected.push_back(x);
+        }
+        CallRecorder recorder;
+        Stage::DrawMap(ps, map);
+        const std::vector<Event> draws = recorder.Draws();
+        ASSERT_EQ(expected.size(), draws.size());
+        for (size_t i = 0; i < draws.size(); ++i) ASSERT_TRUE(Same(draws[i].dst, {expected[i], 0, 40, 40})) << i;
     }
 }
 
