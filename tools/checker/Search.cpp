@@ -83,6 +83,10 @@ std::vector<std::vector<uint8_t>> MakeTries() {
     return tries;
 }
 
+// The stage has been left: for stage select, or after 6-6 and 9-6 for the
+// epilogue and the ending.
+bool StageLeft() { return Game::nextScene != Game::ScenePlay && Game::nextScene != Game::SceneCleared; }
+
 // The player could enter a command in the coming frame.
 bool EntryOpen(const PlayState& ps) {
     return ps.goalCounter == 0 && ps.paused == 0 && ps.deathCounter == 0 && Stage::beatCounter == 0 &&
@@ -315,7 +319,7 @@ struct Search::State {
         ++found.framesExplored;
         script.push_back((uint8_t)held);
         held = KeyNone;
-        if (Game::nextScene == Game::SceneStageSelect) return StartVerify();
+        if (StageLeft()) return StartVerify();
         if (confirmAt < 0 && Stage::resultTimer >= kResultFrames) {
             confirmAt = finishFrames;
             held = KeyConfirm;
@@ -349,7 +353,7 @@ struct Search::State {
         if (played >= (int)script.size()) {
             found.rank = ps.rank;
             found.leftFrame = played;
-            return Finished(found.goalFrame > 0 && Game::nextScene == Game::SceneStageSelect);
+            return Finished(found.goalFrame > 0 && StageLeft());
         }
         held = (Key)script[(size_t)played];
     }

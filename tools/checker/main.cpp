@@ -148,6 +148,8 @@ int CheckStage(const Options& o, const std::string& name) {
                          name.c_str(), f.framesExplored, seconds(), f.bestX, f.goalX);
             return 1;
         }
+        std::error_code ec;
+        std::filesystem::create_directories(o.outDir, ec);
         const std::string path = o.outDir + "/" + name + ".keys";
         replay::WriteWholeFile(path, checker::KeyScriptText(name, proof, f), "key script");
         std::fprintf(stderr,
