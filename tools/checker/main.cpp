@@ -132,8 +132,8 @@ int CheckStage(const Options& o, const std::string& name) {
         const checker::Proof proof =
             o.proof.empty() ? ProofOf(o.sourcesDir + "/" + name + ".txt") : ProofNamed(o.proof);
         checker::Search search(proof, o.limits, [&](const checker::Progress& p) {
-            std::fprintf(stderr, "%s: %lld frames explored, %d states, best x %.0f of goal %.0f (%.0f s)\n",
-                         name.c_str(), p.frames, p.nodes, p.bestX, p.goalX, seconds());
+            std::fprintf(stderr, "%s: %lld frames explored, %d states, best x %.0f of goal %.0f, %.0f to go (%.0f s)\n",
+                         name.c_str(), p.frames, p.nodes, p.bestX, p.goalX, p.goalX - p.bestX, seconds());
         });
         replay::Options ro;
         ro.dataDir = o.dataDir;
