@@ -51,9 +51,12 @@ void DrawMap(Canvas& cv, const StageSource& s, int cols) {
             atlas::DrawTerrain(cv, Tile(cell), openAbove, col * c, r * c, c);
             atlas::DrawCode(cv, ObjectCode(cell), col * c, r * c, c);
         }
-    // Objects last: a crusher covers the cells right of and below its spawn.
+    // Objects last: a crusher covers the cells right of and below its spawn
+    // (kept inside the map).
+    cv.SetClip(0, 0, cols * kAtlasCell, kStageRows * kAtlasCell);
     for (int r = 0; r < kStageRows; ++r)
         for (int col = 0; col < cols; ++col) atlas::DrawObject(cv, ObjectCode(CellAt(s, r, col)), col * c, r * c, c);
+    cv.ResetClip();
 }
 
 void DrawRoute(Canvas& cv, const std::vector<RoutePoint>& route, int cols) {

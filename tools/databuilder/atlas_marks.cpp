@@ -156,7 +156,7 @@ void DrawObject(Canvas& cv, int code, float x, float y, float s) {
     else if (code == 133 || code == 134) {
         // Crushers are 80 x 80: two cells each way from the spawn cell.
         Fill(cv, Box(x, y, 2 * s, 2 * s), kEdge);
-        Fill(cv, Box(x + 1, y + 1, 2 * s - 2, 2 * s - 2), Hex(0x455A64));
+        Fill(cv, Box(x + 1, y + 1, 2 * s - 2, 2 * s - 2), Hex(0x283593));
         return;
     } else {
         return;
