@@ -401,6 +401,9 @@ TEST(GameData, TheBuilderGivesTheSameBytesAgain) {
     std::vector<std::string> files = {"data1.dat"};
     for (const PackEntry& p : Inv().packs) files.push_back(p.file);
     for (const SoundEntry& s : Sounds()) files.push_back(s.file);
+    for (const fs::directory_entry& e : fs::directory_iterator(kData + "/mains"))
+        files.push_back("mains/" + e.path().filename().string());
+    ASSERT_GT(files.size(), 1u + Inv().packs.size() + Sounds().size()) << "the stage files are compared too";
     for (const std::string& f : files)
         EXPECT_TRUE(ReadBinaryFile(kData + "/" + f) == ReadBinaryFile((tmp / f).string())) << f;
     fs::remove_all(tmp);
