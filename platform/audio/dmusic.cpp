@@ -7,6 +7,7 @@
 // "DirectMusic.Download".
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -128,7 +129,7 @@ private:
 // ---------------------------------------------------------------- segment
 class Segment final : public Object<IDirectMusicSegment8> {
 public:
-    static Segment* FromWave(std::shared_ptr<mx::Pcm> pcm) {
+    static Segment* FromWave(std::shared_ptr<const mx::Pcm> pcm) {
         auto* s = new Segment();
         s->frames_ = pcm->Frames();
         s->pcm_ = std::move(pcm);
@@ -358,11 +359,16 @@ public:
         if (name.empty()) return DMUS_E_LOADER_FAILEDOPEN;
         if (name[0] != '/' && !search_.empty()) name = search_ + "/" + name;
         if (host::Fault("DirectMusic.LoadObjectFromFile")) return DMUS_E_LOADER_FAILEDOPEN;
-        std::vector<uint8_t> bytes;
+        std::vector<uint8_t>& bytes = readBuffer_;
         if (!ReadWholeFile(name, &bytes)) return DMUS_E_LOADER_FAILEDOPEN;
         if (platform::wav::Looks(bytes.data(), bytes.size())) {
-            auto pcm = std::make_shared<mx::Pcm>();
-            if (!platform::wav::Decode(bytes.data(), bytes.size(), pcm.get())) return DMUS_E_UNSUPPORTED_STREAM;
+            std::shared_ptr<const mx::Pcm> pcm = RecentWave(bytes);
+            if (!pcm) {
+                auto decoded = std::make_shared<mx::Pcm>();
+                if (!platform::wav::Decode(bytes.data(), bytes.size(), decoded.get())) return DMUS_E_UNSUPPORTED_STREAM;
+                pcm = decoded;
+                KeepRecentWave(pcm);
+            }
             *object = static_cast<IDirectMusicSegment8*>(Segment::FromWave(std::move(pcm)));
             return S_OK;
         }
@@ -377,6 +383,43 @@ public:
 
 private:
     std::string search_;
+    // The game loads the stage-select music into its slot again in every
+    // frame of its resource loading, between the effects. The last few wave
+    // files read are kept with their decoded samples, and a file with the
+    // very same bytes shares those samples instead of being decoded anew.
+    // Files are still read every time (into a buffer kept with the loader),
+    // so a changed file is always decoded.
+    struct Wave {
+        std::vector<uint8_t> bytes;
+        std::shared_ptr<const mx::Pcm> pcm;
+    };
+    static constexpr size_t kRecentWaves = 4;
+
+    // The samples of a recent wave file with exactly these bytes, which
+    // moves to the front; null when there is none.
+    std::shared_ptr<const mx::Pcm> RecentWave(const std::vector<uint8_t>& bytes) {
+        for (size_t i = 0; i < recent_.size(); ++i) {
+            if (recent_[i].bytes != bytes) continue;
+            std::rotate(recent_.begin(), recent_.begin() + (std::ptrdiff_t)i, recent_.begin() + (std::ptrdiff_t)i + 1);
+            return recent_.front().pcm;
+        }
+        return nullptr;
+    }
+    // Keeps the file just read (in the read buffer) and its samples at the
+    // front, dropping the oldest.
+    void KeepRecentWave(std::shared_ptr<const mx::Pcm> pcm) {
+        Wave w;
+        w.bytes.swap(readBuffer_);
+        w.pcm = std::move(pcm);
+        recent_.insert(recent_.begin(), std::move(w));
+        if (recent_.size() > kRecentWaves) {
+            readBuffer_.swap(recent_.back().bytes);  // its memory serves the next read
+            recent_.pop_back();
+        }
+    }
+
+    std::vector<uint8_t> readBuffer_;
+    std::vector<Wave> recent_;  // most recent first
 };
 
 class Composer final : public Object<IDirectMusicComposer> {};
