@@ -5,6 +5,7 @@
 // (rank 1), one marked `proof none` with nothing collected.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
