@@ -129,7 +129,7 @@ bool Replay::LeftThroughResult() const {
 std::string Replay::Report() const {
     char line[256];
     std::snprintf(line, sizeof line,
-                  "stage %s: goal in frame %d with %d of %d s left, left in frame %d for scene %d; "
+                  "stage %s: goal in frame %d with %d of %d s left, run ended in frame %d with scene %d; "
                   "items %d, coins %d, rank %d, deaths %d; replayed in %.2f s",
                   id.Name().c_str(), goalFrame, (timeLeftAtGoal + 59) / 60, kFullTime / 60, frames, lastScene, itemsGot,
                   coinsGot, rank, mostDeaths, wallSeconds);
