@@ -7,8 +7,10 @@
 // "DirectMusic.Download".
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,7 +130,7 @@ private:
 // ---------------------------------------------------------------- segment
 class Segment final : public Object<IDirectMusicSegment8> {
 public:
-    static Segment* FromWave(std::shared_ptr<mx::Pcm> pcm) {
+    static Segment* FromWave(std::shared_ptr<const mx::Pcm> pcm) {
         auto* s = new Segment();
         s->frames_ = pcm->Frames();
         s->pcm_ = std::move(pcm);
@@ -358,11 +360,25 @@ public:
         if (name.empty()) return DMUS_E_LOADER_FAILEDOPEN;
         if (name[0] != '/' && !search_.empty()) name = search_ + "/" + name;
         if (host::Fault("DirectMusic.LoadObjectFromFile")) return DMUS_E_LOADER_FAILEDOPEN;
-        std::vector<uint8_t> bytes;
+        struct stat info;
+        const bool identified = stat(name.c_str(), &info) == 0;
+        if (identified) {
+            if (std::shared_ptr<const mx::Pcm> pcm = UnchangedWave(info)) {
+                *object = static_cast<IDirectMusicSegment8*>(Segment::FromWave(std::move(pcm)));
+                return S_OK;
+            }
+        }
+        std::vector<uint8_t>& bytes = readBuffer_;
         if (!ReadWholeFile(name, &bytes)) return DMUS_E_LOADER_FAILEDOPEN;
         if (platform::wav::Looks(bytes.data(), bytes.size())) {
-            auto pcm = std::make_shared<mx::Pcm>();
-            if (!platform::wav::Decode(bytes.data(), bytes.size(), pcm.get())) return DMUS_E_UNSUPPORTED_STREAM;
+            const FileId id = identified ? Identify(info) : FileId{};
+            std::shared_ptr<const mx::Pcm> pcm = RecentWave(bytes, id);
+            if (!pcm) {
+                auto decoded = std::make_shared<mx::Pcm>();
+                if (!platform::wav::Decode(bytes.data(), bytes.size(), decoded.get())) return DMUS_E_UNSUPPORTED_STREAM;
+                pcm = decoded;
+                KeepRecentWave(pcm, id);
+            }
             *object = static_cast<IDirectMusicSegment8*>(Segment::FromWave(std::move(pcm)));
             return S_OK;
         }
@@ -377,6 +393,95 @@ public:
 
 private:
     std::string search_;
+    // The game loads the stage-select music into its slot again in every
+    // frame of its resource loading, between the effects. The last few wave
+    // files loaded are kept with their decoded samples. A file whose bytes
+    // are the same as a kept one's shares its samples instead of being
+    // decoded anew; a file that is provably unchanged since it was kept is
+    // not even read again.
+    //
+    // Unchanged: the same device, inode, size, modification and change
+    // times, where both times lay at least kSettledSeconds in the past when
+    // the file was read. File times advance in coarse steps, so a file
+    // written again just after it was read may keep its times; one that had
+    // settled gets later times from any write.
+    static constexpr time_t kSettledSeconds = 1;
+    struct FileId {
+        bool settled = false;
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{}, changed{};
+    };
+    static FileId Identify(const struct stat& info) {
+        FileId id;
+        id.device = info.st_dev;
+        id.inode = info.st_ino;
+        id.size = info.st_size;
+        id.modified = info.st_mtim;
+        id.changed = info.st_ctim;
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        id.settled = S_ISREG(info.st_mode) && Before(info.st_mtim, now) && Before(info.st_ctim, now);
+        return id;
+    }
+    // The time lies at least kSettledSeconds before now.
+    static bool Before(const timespec& t, const timespec& now) {
+        const timespec late{t.tv_sec + kSettledSeconds, t.tv_nsec};
+        return late.tv_sec < now.tv_sec || (late.tv_sec == now.tv_sec && late.tv_nsec <= now.tv_nsec);
+    }
+    static bool Same(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+    struct Wave {
+        std::vector<uint8_t> bytes;
+        std::shared_ptr<const mx::Pcm> pcm;
+        FileId id;
+    };
+    static constexpr size_t kRecentWaves = 4;
+
+    void ToFront(size_t i) {
+        std::rotate(recent_.begin(), recent_.begin() + (std::ptrdiff_t)i, recent_.begin() + (std::ptrdiff_t)i + 1);
+    }
+    // The samples of a kept file that is provably unchanged; null when there
+    // is none.
+    std::shared_ptr<const mx::Pcm> UnchangedWave(const struct stat& info) {
+        for (size_t i = 0; i < recent_.size(); ++i) {
+            const FileId& id = recent_[i].id;
+            if (!id.settled || id.device != info.st_dev || id.inode != info.st_ino || id.size != info.st_size ||
+                !Same(id.modified, info.st_mtim) || !Same(id.changed, info.st_ctim))
+                continue;
+            ToFront(i);
+            return recent_.front().pcm;
+        }
+        return nullptr;
+    }
+    // The samples of a kept file with exactly these bytes, which then stands
+    // for the file just read; null when there is none.
+    std::shared_ptr<const mx::Pcm> RecentWave(const std::vector<uint8_t>& bytes, const FileId& id) {
+        for (size_t i = 0; i < recent_.size(); ++i) {
+            if (recent_[i].bytes != bytes) continue;
+            ToFront(i);
+            recent_.front().id = id;
+            return recent_.front().pcm;
+        }
+        return nullptr;
+    }
+    // Keeps the file just read (in the read buffer) and its samples at the
+    // front, dropping the oldest.
+    void KeepRecentWave(std::shared_ptr<const mx::Pcm> pcm, const FileId& id) {
+        Wave w;
+        w.bytes.swap(readBuffer_);
+        w.pcm = std::move(pcm);
+        w.id = id;
+        recent_.insert(recent_.begin(), std::move(w));
+        if (recent_.size() > kRecentWaves) {
+            readBuffer_.swap(recent_.back().bytes);  // its memory serves the next read
+            recent_.pop_back();
+        }
+    }
+
+    std::vector<uint8_t> readBuffer_;
+    std::vector<Wave> recent_;  // most recent first
 };
 
 class Composer final : public Object<IDirectMusicComposer> {};

@@ -1,6 +1,7 @@
 // The wave-file reader.
 #include "platform/audio/wav.h"
 
+#include <bit>
 #include <cstring>
 
 namespace platform::wav {
@@ -66,32 +67,82 @@ bool Parse(const uint8_t* bytes, size_t size, Format* format) {
     return true;
 }
 
+namespace {
+
+// One sample of the file as the mixer's signed 16-bit value; a mono file
+// gives its one channel to both.
+template <int Bits, int Channels>
+inline int32_t SampleAt(const uint8_t* data, size_t frame, int channel) {
+    const int c = Channels == 1 ? 0 : channel;
+    const uint8_t* p = data + (frame * Channels + (size_t)c) * (Bits / 8);
+    if constexpr (Bits == 8)
+        return ((int32_t)p[0] - 128) * 256;
+    else
+        return (int16_t)U16(p);
+}
+
+// At the mixer's own rate every output frame is the file's frame of the same
+// number: a straight conversion.
+template <int Bits, int Channels>
+void Convert(const uint8_t* data, size_t frames, int16_t* out) {
+    if constexpr (Bits == 16 && Channels == 2 && std::endian::native == std::endian::little) {
+        std::memcpy(out, data, frames * 4);
+    } else {
+        for (size_t j = 0; j < frames; ++j)
+            for (int c = 0; c < mixer::kChannels; ++c) out[j * mixer::kChannels + (size_t)c] = (int16_t)SampleAt<Bits, Channels>(data, j, c);
+    }
+}
+
+// Output frame j lies at file position j x rate / kRate: frame idx and the
+// fraction frac / kRate towards the next one (the last frame has no next and
+// repeats itself). The position steps by rate / kRate per output frame, so
+// idx and frac are carried along instead of divided out every frame.
+template <int Bits, int Channels>
+void Resample(const uint8_t* data, size_t n, uint32_t rate, uint64_t frames, int16_t* out) {
+    const uint64_t wholeStep = rate / (uint32_t)mixer::kRate;
+    const int64_t fracStep = (int64_t)(rate % (uint32_t)mixer::kRate);
+    size_t idx = 0;
+    int64_t frac = 0;
+    for (uint64_t j = 0; j < frames; ++j) {
+        const size_t nextIdx = idx + 1 < n ? idx + 1 : idx;
+        for (int c = 0; c < mixer::kChannels; ++c) {
+            const int32_t a = SampleAt<Bits, Channels>(data, idx, c);
+            int32_t v = a;
+            if (frac) v = a + (int32_t)(((int64_t)SampleAt<Bits, Channels>(data, nextIdx, c) - a) * frac / mixer::kRate);
+            out[j * mixer::kChannels + (uint64_t)c] = (int16_t)v;
+        }
+        idx += wholeStep;
+        frac += fracStep;
+        if (frac >= mixer::kRate) {
+            frac -= mixer::kRate;
+            ++idx;
+        }
+    }
+}
+
+template <int Bits, int Channels>
+void Fill(const Format& f, uint64_t frames, int16_t* out) {
+    if (f.rate == (uint32_t)mixer::kRate)
+        Convert<Bits, Channels>(f.data, f.frames, out);
+    else
+        Resample<Bits, Channels>(f.data, f.frames, f.rate, frames, out);
+}
+
+}  // namespace
+
 bool Decode(const uint8_t* bytes, size_t size, mixer::Pcm* out) {
     Format f;
     if (!Parse(bytes, size, &f) || !out) return false;
     const size_t n = f.frames;
     const uint64_t frames = n == 0 ? 0 : ((uint64_t)n * mixer::kRate + f.rate - 1) / f.rate;
     if (frames > kMaxFrames) return false;
-    const int bytesPerSample = f.bits / 8;
-    auto sample = [&](size_t frame, int channel) -> int32_t {
-        const uint8_t* p = f.data + (frame * (size_t)f.channels + (size_t)(channel % f.channels)) * (size_t)bytesPerSample;
-        if (f.bits == 8) return ((int32_t)p[0] - 128) * 256;
-        return (int16_t)U16(p);
-    };
-    out->samples.assign((size_t)frames * mixer::kChannels, 0);
+    out->samples.resize((size_t)frames * mixer::kChannels);
     int16_t* o = out->samples.data();
-    for (uint64_t j = 0; j < frames; ++j) {
-        uint64_t num = j * f.rate;
-        size_t idx = (size_t)(num / mixer::kRate);
-        int64_t frac = (int64_t)(num % mixer::kRate);
-        size_t nextIdx = idx + 1 < n ? idx + 1 : idx;
-        for (int c = 0; c < mixer::kChannels; ++c) {
-            int32_t a = sample(idx, c);
-            int32_t v = a;
-            if (frac) v = a + (int32_t)(((int64_t)sample(nextIdx, c) - a) * frac / mixer::kRate);
-            o[j * mixer::kChannels + (uint64_t)c] = (int16_t)v;
-        }
-    }
+    if (frames == 0) return true;
+    if (f.bits == 8)
+        f.channels == 1 ? Fill<8, 1>(f, frames, o) : Fill<8, 2>(f, frames, o);
+    else
+        f.channels == 1 ? Fill<16, 1>(f, frames, o) : Fill<16, 2>(f, frames, o);
     return true;
 }
 

@@ -57,7 +57,10 @@ std::vector<uint8_t> EncodePng(const Image& img) {
     png_set_write_fn(png, &out, WriteToVector, FlushNothing);
     png_set_compression_level(png, 9);
     png_set_compression_strategy(png, 0);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    // Each row takes the cheapest of the none, sub and up filters: the files
+    // come out about as small as with the Paeth filter, and the game, which
+    // decodes every image at its start, reads them several times faster.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE | PNG_FILTER_SUB | PNG_FILTER_UP);
     png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
