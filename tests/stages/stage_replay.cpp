@@ -113,7 +113,7 @@ bool HasScript(const StageId& s) { return fs::is_regular_file(ScriptPath(s)); }
 
 std::string ProofOf(const StageId& s) {
     static const db::GlyphTable glyphs = db::ParseGlyphTable(db::ReadTextFile(kAssets + "/stagename_glyphs.txt"));
-    return db::ParseStageSource(db::ReadTextFile(SourcePath(s)), glyphs).proof;
+    return db::ParseStageSource(db::ReadTextFile(SourcePath(s)), glyphs, SourcePath(s)).proof;
 }
 
 int SceneAfterResult(const StageId& s) {
