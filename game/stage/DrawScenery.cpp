@@ -10,6 +10,10 @@
 
 namespace Stage {
 
+// Runs 1 to 30, then 0, one step per map draw; never reset, so it runs on
+// across stages, deaths and menus.
+int cellAnimCounter = 0;
+
 namespace {
 
 constexpr D3DCOLOR Unchanged = 0xFFFFFFFF;
@@ -18,10 +22,6 @@ constexpr D3DCOLOR Unchanged = 0xFFFFFFFF;
 struct Shift {
     int x, y;
 };
-
-// Runs 1 to 30, then 0, one step per map draw; never reset, so it runs on
-// across stages, deaths and menus.
-int cellAnimCounter = 0;
 
 // Cells 40 x 40, 12 to a row of the tile and device sheets.
 constexpr int SheetColumns = 12;

@@ -78,6 +78,7 @@ enum class Phase { Start, Loading, Arriving, Stage, Scenes, After, Done };
 struct Driver {
     const Options& o;
     KeyScript script;
+    Player* player = nullptr;
     Output trace, draws;
     std::string pngDir;
     int pad = -1;
@@ -108,7 +109,15 @@ struct Driver {
 
     // What frame `frame` of the stage holds, from this turn on.
     void Hold(int frame) {
-        FrameInput in = frame > 0 ? script.At(frame) : FrameInput();
+        FrameInput in;
+        if (frame > 0 && player) {
+            if (!player->Next(frame, &in)) {
+                result.cpuSeconds = CpuSeconds() - cpuAtStart;
+                return Close();
+            }
+        } else if (frame > 0) {
+            in = script.At(frame);
+        }
         if (inputSet && in == lastInput) return;
         int turn = headless::Turn();
         headless::SetKeys(turn, in.keys);
@@ -319,10 +328,10 @@ host::PadDescription ScriptPad() {
 
 }  // namespace
 
-Result Run(const Options& o) {
+Result Run(const Options& o, Player* player) {
     // Everything is read and checked before the game starts.
     KeyScript script;
-    if (!o.keys.empty()) script = ParseKeyScript(ReadWholeFile(o.keys, "key script"), o.keys);
+    if (!o.keys.empty() && !player) script = ParseKeyScript(ReadWholeFile(o.keys, "key script"), o.keys);
     char stageName[Stage::StageFileNameSize];
     Stage::StageFileName(stageName, o.stage, o.world);
     const bool playsStage = o.from < 0;
@@ -345,6 +354,8 @@ Result Run(const Options& o) {
 
     auto driver = std::make_unique<Driver>(o);
     driver->script = script;
+    driver->player = player;
+    if (player && player->UsesPad()) script.usesPad = true;
     if (!o.pngDir.empty()) {
         driver->pngDir = Absolute(o.pngDir);
         std::error_code ec;

@@ -15,6 +15,7 @@
 
 #include <csignal>
 
+#include "tools/replay/KeyScript.h"
 #include "tools/replay/Options.h"
 
 namespace replay {
@@ -29,8 +30,21 @@ struct Result {
 // Set (by a signal handler) to end the run at the next frame, as a failure.
 extern volatile std::sig_atomic_t interrupted;
 
+// A program that decides what is held frame by frame as the game goes, in
+// place of a key script. Before each frame n (from 1 on) Next(n, ...) is
+// called, with the game's state as frame n - 1 left it; it fills what frame
+// n holds, or returns false to end the run before frame n.
+class Player {
+public:
+    virtual ~Player() = default;
+    virtual bool Next(int frame, FrameInput* held) = 0;
+    // Pad 0 is attached for the whole run.
+    virtual bool UsesPad() const { return false; }
+};
+
 // Plays the stage. Throws Error for a bad file or when the game does not
-// reach the stage. Options::dataDir must be set.
-Result Run(const Options& options);
+// reach the stage. Options::dataDir must be set. With a player, Options::keys
+// is not read and the player gives every frame's keys.
+Result Run(const Options& options, Player* player = nullptr);
 
 }  // namespace replay
