@@ -173,9 +173,14 @@ std::string CompareWithAlone(const AloneCheck& check, const Playthrough& played,
             const bool last = f == alone.size();
             const int frame = run.firstFrame + (int)f - 1 + (last ? run.waited : 0);
             const std::string diff = TraceDifference(traceLines[frame - 1], alone[f - 1], last);
-            if (!diff.empty())
-                return "stage " + name + " plays differently in the playthrough than alone, at its frame " +
-                       std::to_string(f) + ": " + diff;
+            if (diff.empty()) continue;
+            std::string why;
+            if (f == 1 && k > 0)
+                why = "; in its first frame a stage still sees the keys held and the player's speed in the last "
+                      "frame of the stage before (" +
+                      StageName(played.stages[k - 1]) + ")";
+            return "stage " + name + " plays differently in the playthrough than alone, at its frame " +
+                   std::to_string(f) + ": " + diff + why;
         }
     }
     return "";
