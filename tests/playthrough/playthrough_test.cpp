@@ -385,8 +385,11 @@ TEST_F(Playthrough, BuiltGameFromItsKeptScripts) {
             std::ifstream in(kAssets + "/stages/" + StageName(w, s) + ".txt");
             int rank = 0;
             for (std::string line; std::getline(in, line);) {
-                if (line == "proof all") rank = 1;
-                if (line == "proof none") rank = 5;
+                std::istringstream words(line);
+                std::string key, mode;
+                words >> key >> mode;
+                if (key == "proof") rank = mode == "all" ? 1 : mode == "none" ? 5 : 0;
+                if (key == "map") break;
             }
             rankOf[StageName(w, s)] = rank;
         }

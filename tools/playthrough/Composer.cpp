@@ -26,6 +26,9 @@ constexpr int kOverlayLastTick = 520;
 constexpr int kAnimationSteps = 31;
 // Frames with nothing held before the press that enters a stage.
 constexpr int kReleaseFrames = 3;
+// The menus between two stages take far fewer frames than this (a page
+// turn takes 80, the epilogue a few); more means the game is stuck.
+constexpr int kMenuFrameLimit = 3000;
 // The cursor moves of stage select, with the key of each.
 constexpr std::pair<Game::SelectInput, int> kCursorKeys[] = {
     {Game::InputRight, DIK_RIGHT}, {Game::InputUp, DIK_UP}, {Game::InputDown, DIK_DOWN}, {Game::InputLeft, DIK_LEFT}};
@@ -133,6 +136,10 @@ FrameInput Composer::Decide(int frame) {
     previousScene = scene;
     if (inStage && scene != Game::ScenePlay && scene != Game::SceneCleared) StageLeft(frame);
     if (!error.empty()) return FrameInput();
+    if (!inStage && frame - lastProgress > kMenuFrameLimit)
+        return Fail("no stage was entered in " + std::to_string(kMenuFrameLimit) + " frames " +
+                    (next == 0 ? "from the start" : "after stage " + StageName(next - 1)) + " (scene " +
+                    std::to_string(scene) + ")");
 
     switch (scene) {
         case -1:
@@ -207,6 +214,7 @@ FrameInput Composer::PlayStage(int frame) {
             return Fail("stage select entered stage " + std::to_string(Game::world) + "-" +
                         std::to_string(Game::stage) + " in place of " + StageName(next));
         inStage = true;
+        lastProgress = frame;
         stageFrame = 1;
         waitLeft = 0;
         confirmSeen = false;
@@ -242,6 +250,7 @@ FrameInput Composer::PlayStage(int frame) {
 
 void Composer::StageLeft(int frame) {
     inStage = false;
+    lastProgress = frame;
     StageRun& run = played.stages.back();
     run.lastFrame = frame - 1;
     const PlayState& p = playState;

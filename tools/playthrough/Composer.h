@@ -77,6 +77,7 @@ private:
     int next = 0;                 // the stage to play next, 0 to 53
     int previousScene = -2;       // the scene the frame before ran (-1 a loader step)
     bool inStage = false;
+    int lastProgress = 0;         // the frame in which the last stage was entered or left
     int stageFrame = 0;           // the script frame the coming stage frame plays
     int waitLeft = 0;             // frames still to wait before the confirming press
     bool confirmSeen = false;     // the confirming press of this stage has been reached

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -146,18 +147,9 @@ int Compose(const Args& a) {
     check.jobs = a.jobs > 0 ? a.jobs : (int)std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::string> trace;
     {
-        std::FILE* f = std::fopen(o.trace.c_str(), "r");
-        if (!f) throw replay::Error(o.trace + ": cannot read the playthrough's trace");
-        std::string line;
-        for (int c; (c = std::fgetc(f)) != EOF;) {
-            if (c != '\n') {
-                line += (char)c;
-                continue;
-            }
-            trace.push_back(std::move(line));
-            line.clear();
-        }
-        std::fclose(f);
+        std::ifstream in(o.trace);
+        if (!in) throw replay::Error(o.trace + ": cannot read the playthrough's trace");
+        for (std::string line; std::getline(in, line);) trace.push_back(std::move(line));
     }
     const std::string difference = playthrough::CompareWithAlone(check, composer.Result(), trace);
     if (!difference.empty()) {
