@@ -21,9 +21,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/dinput8/dinput8.h"
 #include "tests/replay/json.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/playthrough/Alone.h"
+#include "tools/playthrough/Script.h"
+#include "tools/replay/KeyScript.h"
 
 namespace fs = std::filesystem;
 using replaytest::Json;
@@ -367,6 +370,29 @@ TEST(PlaythroughTrace, DiffersOnlyInWhatThePlaythroughDoesNotCarry) {
     // The outcome of the last frame: the goal, rank, items, coins, deaths.
     EXPECT_EQ("", TraceDifference(with("42f00000", "42f40000"), base, true));
     EXPECT_EQ("\"rank\": 1 (alone: 0)", TraceDifference(with("\"rank\": 0", "\"rank\": 1"), base, true));
+}
+
+// The composed lines read back as what was held: keys, pad buttons, axes.
+TEST(PlaythroughScript, LinesReadBackAsWhatWasHeld) {
+    std::vector<replay::FrameInput> held(4);
+    held[0].keys = {DIK_RETURN};
+    held[1].keys = {DIK_UP, DIK_LEFT, DIK_RIGHT};
+    held[2].padButtons = (1u << 0) | (1u << 31);
+    held[2].padAxis[0] = 65535;
+    held[2].padAxis[4] = 0;
+    held[3].keys = {DIK_ESCAPE, DIK_PERIOD};
+    held[3].padButtons = 1u << 5;
+    held[3].padAxis[1] = 12;
+    std::string text;
+    for (size_t i = 0; i < held.size(); ++i) text += playthrough::FrameLine((int)i * 7 + 1, held[i]);
+    const replay::KeyScript script = replay::ParseKeyScript(text, "composed");
+    ASSERT_EQ(held.size(), script.frames.size()) << text;
+    for (size_t i = 0; i < held.size(); ++i) {
+        replay::FrameInput want = held[i];
+        std::sort(want.keys.begin(), want.keys.end());
+        EXPECT_TRUE(want == script.At((int)i * 7 + 1)) << text;
+    }
+    EXPECT_TRUE(script.usesPad);
 }
 
 // The game's own stages, played from their kept scripts on the built data.
