@@ -339,6 +339,33 @@ TEST_F(Playthrough, FailsNamingTheStageThatCannotBePlayed) {
     }
 }
 
+// Refused before the game starts, in one line naming the argument or file.
+TEST_F(Playthrough, BadArgumentsAndFilesAreRefusedAtOnce) {
+    const std::string data = FixtureData(QuotaFile(kQuota));
+    const std::string keys = Scripts([](int w, int s) { return w == 2 && s == 1 ? "1 DIK_UP\nsoon DIK_UP\n" : kWalk; });
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {{"--keys", keys}, "--keys and --out are needed"},
+        {{"--keys", keys, "--out"}, "--out: needs a value"},
+        {{"--keys", keys, "--out", "w.keys", "--jobs", "0"}, "--jobs"},
+        {{"--keys", keys, "--out", "w.keys", "--stage", "1-1"}, "\"--stage\""},
+        {{"--keys", keys, "--out", dir + "/none/w.keys", "--data", data}, "none/w.keys"},
+        {{"--keys", keys, "--out", "w.keys", "--data", data}, "2-1.keys line 2"},
+        {{"--keys", dir + "/nowhere", "--out", "w.keys", "--data", data}, "stage 1-1 has no kept key script"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = Run(OV_PLAYTHROUGH, c.args);
+        EXPECT_EQ(2, o.status) << c.said;
+        EXPECT_NE(std::string::npos, o.err.find("ov_playthrough: ")) << o.err;
+        EXPECT_NE(std::string::npos, o.err.find(c.said)) << o.err;
+        EXPECT_EQ(1, std::count(o.err.begin(), o.err.end(), '\n')) << o.err;
+    }
+    EXPECT_FALSE(fs::exists(dir + "/w.keys"));
+}
+
 // What the composer compares between a stage in the playthrough and alone.
 TEST(PlaythroughTrace, DiffersOnlyInWhatThePlaythroughDoesNotCarry) {
     const std::string base =

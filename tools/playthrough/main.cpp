@@ -110,6 +110,10 @@ int Compose(const Args& a) {
     const std::string self = fs::path(posix::SelfExecutablePath()).parent_path().string();
     const std::string data = replay::Absolute(a.data.empty() ? self : a.data);
 
+    const std::string out = replay::Absolute(a.out);
+    if (!fs::is_directory(fs::path(out).parent_path()))
+        throw replay::Error(a.out + ": no folder to write the key script into");
+
     // Every stage's kept script, read and checked before the game starts.
     std::vector<replay::KeyScript> scripts;
     std::vector<std::string> keyFiles;
@@ -157,7 +161,7 @@ int Compose(const Args& a) {
         return 1;
     }
 
-    replay::WriteWholeFile(replay::Absolute(a.out), playthrough::ScriptText(composer.Result()), "key script");
+    replay::WriteWholeFile(out, playthrough::ScriptText(composer.Result()), "key script");
     std::fflush(stdout);
     Report(composer.Result(), std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     return 0;
