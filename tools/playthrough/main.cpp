@@ -110,6 +110,9 @@ int Compose(const Args& a) {
     const std::string self = fs::path(posix::SelfExecutablePath()).parent_path().string();
     const std::string data = replay::Absolute(a.data.empty() ? self : a.data);
 
+    const std::string replayExe = self + "/ov_replay";
+    if (access(replayExe.c_str(), X_OK) != 0)
+        throw replay::Error(replayExe + ": no ov_replay beside ov_playthrough to play the stages alone");
     const std::string out = replay::Absolute(a.out);
     if (!fs::is_directory(fs::path(out).parent_path()))
         throw replay::Error(a.out + ": no folder to write the key script into");
@@ -144,7 +147,7 @@ int Compose(const Args& a) {
     }
 
     playthrough::AloneCheck check;
-    check.replay = self + "/ov_replay";
+    check.replay = replayExe;
     check.dataDir = data;
     check.keyFiles = keyFiles;
     check.workDir = work.path;
