@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -202,9 +203,12 @@ void CheckWholeGame(const Outcome& composed, const std::string& data,
     ASSERT_NE(std::string::npos, summary) << composed.out;
     std::cout << composed.out.substr(summary);
 
+    const auto start = std::chrono::steady_clock::now();
     const Outcome o = replay({"--from", "title", "--keys", "whole.keys", "--frames", std::to_string(frames), "--trace",
                               "t.jsonl", "--no-pixels", "--data", data, "--save-out", "save.out"});
     ASSERT_EQ(0, o.status) << o.err;
+    std::cout << "ov_replay played the " << frames << " frames from the title to the ending in "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() << " s\n";
     std::vector<Json> t;
     {
         std::ifstream lines(dir + "/t.jsonl");
