@@ -6,12 +6,14 @@
 // game's state as the frame before left it, and keeps what it held, so the
 // frames of the script it makes are those of the real game.
 //
-// A stage starts in the playthrough as it starts alone: its key pairs see
-// nothing held in the frames before (the menus release every key a few
-// frames before a stage is entered), and the map animation, which runs on
-// across stages, stands at the step it has at the start of a run: the
-// composer waits in each stage's complete result before the confirming
-// press until it does.
+// A stage is to start in the playthrough as it starts alone: the menus
+// hold nothing for a few frames before the press that enters it, and the
+// map animation, which runs on across stages, stands at the step it has at
+// the start of a run: the composer waits in each stage's complete result
+// before the confirming press until it does. What else a stage takes from
+// the one before (its key pairs and the player's speed in that stage's
+// last frame) cannot be waited away; the check against each stage played
+// alone (Alone.h) shows where it matters.
 #pragma once
 
 #include <string>
