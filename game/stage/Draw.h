@@ -10,6 +10,10 @@
 
 namespace Stage {
 
+// The map animation's step, 0 to 30, advanced by every map draw and never
+// reset, so it runs on across stages, deaths and menus.
+extern int cellAnimCounter;
+
 void DrawBackground(PlayState ps, int world);
 void DrawMap(PlayState ps, int stageMap[MapCells]);
 void DrawCoins(Coin coins[CoinCount], PlayState ps);

@@ -47,13 +47,13 @@ uint64_t FrameDigest(uint64_t draws) {
 
 // Plays `prefix` frames, saves, then runs the branches one after another,
 // each from the saved state; keeps each branch's frame digests.
-class Branches : public replay::Controller {
+class Branches : public replay::Player {
 public:
     using Keys = std::map<int, int>;  // frame of the branch (from 1) -> DIK code
     Branches(int prefix, std::vector<Keys> branches, int length)
         : prefix(prefix), branches(std::move(branches)), length(length), digests(this->branches.size()) {}
 
-    bool Next(replay::FrameInput* next) override {
+    bool Next(int, replay::FrameInput* next) override {
         if (frame > prefix) {
             digests[branch].push_back(FrameDigest(draws));
             paused = paused || playState.paused != 0;

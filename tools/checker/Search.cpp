@@ -406,7 +406,7 @@ struct Search::State {
 Search::Search(Proof proof, SearchLimits limits, std::function<void(const Progress&)> report)
     : s(std::make_unique<State>(proof, limits, std::move(report))) {}
 Search::~Search() = default;
-bool Search::Next(replay::FrameInput* next) { return s->Next(next); }
+bool Search::Next(int, replay::FrameInput* next) { return s->Next(next); }
 const Found& Search::Result() const { return s->found; }
 
 std::string KeyScriptText(const std::string& stageName, Proof proof, const Found& f) {

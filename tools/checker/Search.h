@@ -50,11 +50,11 @@ struct Progress {
     float bestX, goalX;
 };
 
-class Search : public replay::Controller {
+class Search : public replay::Player {
 public:
     Search(Proof proof, SearchLimits limits, std::function<void(const Progress&)> report);
     ~Search() override;
-    bool Next(replay::FrameInput* next) override;
+    bool Next(int frame, replay::FrameInput* next) override;
     const Found& Result() const;
 
 private:

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -141,6 +142,7 @@ int CheckStage(const Options& o, const std::string& name) {
         ro.stage = name[2] - '0';
         ro.pixels = false;
         ro.stageFile = o.stageFile;
+        ro.frames = std::numeric_limits<int>::max();  // the search ends the run
         replay::Run(ro, &search);
         const checker::Found& f = search.Result();
         if (!f.cleared) {

@@ -62,4 +62,10 @@ int DikCode(const std::string& name) {
     return -1;
 }
 
+std::string DikName(int code) {
+    for (const Name& n : kNames)
+        if (code == n.code) return n.name;
+    return "";
+}
+
 }  // namespace replay

@@ -8,5 +8,7 @@ namespace replay {
 
 // The scan code of a DIK_ name, or -1 for a name that is none.
 int DikCode(const std::string& name);
+// The DIK_ name of a scan code, or "" for a code that has none.
+std::string DikName(int code);
 
 }  // namespace replay

@@ -78,6 +78,7 @@ enum class Phase { Start, Loading, Arriving, Stage, Scenes, After, Done };
 struct Driver {
     const Options& o;
     KeyScript script;
+    Player* player = nullptr;
     Output trace, draws;
     std::string pngDir;
     int pad = -1;
@@ -106,12 +107,17 @@ struct Driver {
 
     bool Traced(int frame, int every) const { return frame % every == 0; }
 
-    Controller* controller = nullptr;
-
     // What frame `frame` of the stage holds, from this turn on.
-    void Hold(int frame) { Hold(frame > 0 ? script.At(frame) : FrameInput()); }
-
-    void Hold(const FrameInput& in) {
+    void Hold(int frame) {
+        FrameInput in;
+        if (frame > 0 && player) {
+            if (!player->Next(frame, &in)) {
+                result.cpuSeconds = CpuSeconds() - cpuAtStart;
+                return Close();
+            }
+        } else if (frame > 0) {
+            in = script.At(frame);
+        }
         if (inputSet && in == lastInput) return;
         int turn = headless::Turn();
         headless::SetKeys(turn, in.keys);
@@ -136,16 +142,6 @@ struct Driver {
         sounds.clear();
         stops.clear();
         calls.clear();
-    }
-
-    void AskController() {
-        FrameInput in;
-        if (!controller->Next(&in)) {
-            result.cpuSeconds = CpuSeconds() - cpuAtStart;
-            return Close();
-        }
-        Hold(in);
-        ++result.frames;
     }
 
     void Close() {
@@ -258,19 +254,16 @@ struct Driver {
                 Game::nextScene = Game::ScenePlay;
                 firstStageFrame = presented + 1;
                 phase = Phase::Stage;
+                Prepare(1);
                 cpuAtStart = CpuSeconds();
-                if (controller) AskController();
-                else Prepare(1);
                 break;
             case Phase::Stage: {
-                if (controller) {
-                    AskController();
-                    break;
-                }
                 const int frame = presented - firstStageFrame + 1;
                 EndOfStageFrame(frame);
                 if (phase == Phase::Done) break;
-                if (Game::nextScene != Game::ScenePlay && Game::nextScene != Game::SceneCleared) {
+                // A player ends the run itself: it may go back to an earlier
+                // state of the stage after it was left.
+                if (!player && Game::nextScene != Game::ScenePlay && Game::nextScene != Game::SceneCleared) {
                     result.left = true;
                     result.sceneAfter = Game::nextScene;
                     result.cpuSeconds = CpuSeconds() - cpuAtStart;
@@ -337,12 +330,10 @@ host::PadDescription ScriptPad() {
 
 }  // namespace
 
-Result Run(const Options& o) { return Run(o, nullptr); }
-
-Result Run(const Options& o, Controller* controller) {
+Result Run(const Options& o, Player* player) {
     // Everything is read and checked before the game starts.
     KeyScript script;
-    if (!o.keys.empty()) script = ParseKeyScript(ReadWholeFile(o.keys, "key script"), o.keys);
+    if (!o.keys.empty() && !player) script = ParseKeyScript(ReadWholeFile(o.keys, "key script"), o.keys);
     char stageName[Stage::StageFileNameSize];
     Stage::StageFileName(stageName, o.stage, o.world);
     const bool playsStage = o.from < 0;
@@ -365,7 +356,8 @@ Result Run(const Options& o, Controller* controller) {
 
     auto driver = std::make_unique<Driver>(o);
     driver->script = script;
-    driver->controller = controller;
+    driver->player = player;
+    if (player && player->UsesPad()) script.usesPad = true;
     if (!o.pngDir.empty()) {
         driver->pngDir = Absolute(o.pngDir);
         std::error_code ec;

@@ -30,19 +30,24 @@ struct Result {
 // Set (by a signal handler) to end the run at the next frame, as a failure.
 extern volatile std::sig_atomic_t interrupted;
 
-// Plays the stage. Throws Error for a bad file or when the game does not
-// reach the stage. Options::dataDir must be set.
-Result Run(const Options& options);
-
-// Plays the stage in place of a key script: asked between frames, from the
-// moment the stage is entered until it answers false, what the next frame
-// holds. Between frames it may also put the game back to a state it saved
-// before (game/stage/Snapshot.h); leaving the stage does not end the run.
-class Controller {
+// A program that decides what is held frame by frame as the game goes, in
+// place of a key script. Before each frame n (from 1 on) Next(n, ...) is
+// called, with the game's state as frame n - 1 left it; it fills what frame
+// n holds, or returns false to end the run before frame n. Between frames
+// it may also put the game back to a state it saved before
+// (game/stage/Snapshot.h), and the run does not end when a stage is left:
+// the player ends it.
+class Player {
 public:
-    virtual ~Controller() = default;
-    virtual bool Next(FrameInput* next) = 0;
+    virtual ~Player() = default;
+    virtual bool Next(int frame, FrameInput* held) = 0;
+    // Pad 0 is attached for the whole run.
+    virtual bool UsesPad() const { return false; }
 };
-Result Run(const Options& options, Controller* controller);
+
+// Plays the stage. Throws Error for a bad file or when the game does not
+// reach the stage. Options::dataDir must be set. With a player, Options::keys
+// is not read and the player gives every frame's keys.
+Result Run(const Options& options, Player* player = nullptr);
 
 }  // namespace replay
