@@ -24,6 +24,7 @@
 
 #include "platform/dinput8/dinput8.h"
 #include "tests/replay/json.h"
+#include "tests/replay/replay_fixture.h"
 #include "tests/support/scratch_dir.h"
 #include "tools/playthrough/Alone.h"
 #include "tools/playthrough/Script.h"
@@ -77,51 +78,12 @@ const char kCollect[] = "# jump for the item, then walk to the goal\n30 DIK_UP\n
 const char kWalk[] = "# walk under the item to the goal\n30 DIK_RIGHT\n250 DIK_RETURN\n252 DIK_RETURN\n";
 const char kStandStill[] = "# never moves\n250 DIK_RETURN\n252 DIK_RETURN\n";
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using replaytest::Outcome;
 
-class Playthrough : public ::testing::Test {
+class Playthrough : public replaytest::Replay {
 protected:
-    void SetUp() override {
-        dir = testsupport::MakeScratchDir("ov-playthrough-test");
-        ASSERT_FALSE(dir.empty());
-    }
-
-    // Runs a program in the scratch folder.
     Outcome Run(const char* program, const std::vector<std::string>& args) const {
-        pid_t pid = fork();
-        if (pid == 0) {
-            int out = open((dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);
-            dup2(out, 1);
-            dup2(err, 2);
-            std::vector<char*> argv = {const_cast<char*>(program)};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(program, argv.data());
-            _exit(127);
-        }
-        Outcome o;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        o.out = Read("stdout.txt");
-        o.err = Read("stderr.txt");
-        return o;
-    }
-
-    void Write(const std::string& name, const std::string& text) const {
-        fs::create_directories(fs::path(dir + "/" + name).parent_path());
-        std::ofstream(dir + "/" + name, std::ios::binary) << text;
-    }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(dir + "/" + name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return RunProgram(program, args);
     }
 
     // The fixture data folder: the built pictures and sounds, the fixture
@@ -151,8 +113,6 @@ protected:
     Outcome Compose(const std::string& keys, const std::string& data) const {
         return Run(OV_PLAYTHROUGH, {"--keys", keys, "--data", data, "--out", "whole.keys"});
     }
-
-    std::string dir;
 };
 
 // The frames of the composed script: its header says how many to play.

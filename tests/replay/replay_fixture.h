@@ -24,6 +24,12 @@ namespace fs = std::filesystem;
 // The output folder: the games, ov_replay and the built data.
 inline const std::string kData = OV_DATA_DIR;
 
+// How a program of the build ended: its exit status and what it wrote.
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
 class Replay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,21 +37,18 @@ protected:
         ASSERT_FALSE(dir.empty());
     }
 
-    struct Outcome {
-        int status = -1;
-        std::string err;
-    };
+    using Outcome = replaytest::Outcome;
 
-    // Runs ov_replay in the scratch folder; its standard output is dropped.
+    // Runs ov_replay in the scratch folder.
     Outcome Run(const std::vector<std::string>& args) const { return RunProgram(OV_REPLAY, args); }
 
-    // Runs a program of the build in the scratch folder, the same way.
+    // Runs a program of the build in the scratch folder, with its standard
+    // output and error in stdout.txt and stderr.txt there.
     Outcome RunProgram(const char* program, const std::vector<std::string>& args) const {
-        const std::string errPath = dir + "/stderr.txt";
         pid_t pid = fork();
         if (pid == 0) {
-            int out = open("/dev/null", O_WRONLY);
-            int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int out = open((dir + "/stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int err = open((dir + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (out < 0 || err < 0 || chdir(dir.c_str()) != 0) _exit(126);
             dup2(out, 1);
             dup2(err, 2);
@@ -61,6 +64,7 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         o.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        o.out = Read("stdout.txt");
         o.err = Read("stderr.txt");
         return o;
     }

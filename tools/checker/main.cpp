@@ -3,7 +3,8 @@
 // and writes it beside the stage's source. See tools/README.md.
 //
 //   ov_checker [--jobs N] [--data DIR] [--sources DIR] [--out DIR]
-//              [--frames N] [--items N] [--stage-file PATH] [--proof MODE]
+//              [--frames N] [--items N] [--extra-frames N]
+//              [--stage-file PATH] [--proof MODE]
 //              (W-S ... | all)
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -40,7 +41,7 @@ struct Options {
 
 const char kUsage[] =
     "usage: ov_checker [--jobs N] [--data DIR] [--sources DIR] [--out DIR] [--frames N] [--items N]\n"
-    "                  [--stage-file PATH] [--proof goal|all|none] (W-S ... | all)\n";
+    "                  [--extra-frames N] [--stage-file PATH] [--proof goal|all|none] (W-S ... | all)\n";
 
 [[noreturn]] void Usage(const std::string& why) {
     std::fprintf(stderr, "ov_checker: %s\n%s", why.c_str(), kUsage);
@@ -78,6 +79,7 @@ Options Parse(int argc, char** argv) {
         }
         else if (a == "--frames") o.limits.frames = Number(value(), 1000, 1'000'000'000'000, a);
         else if (a == "--items") o.limits.itemsWanted = (int)Number(value(), 0, 10, a);
+        else if (a == "--extra-frames") o.limits.extraFrames = Number(value(), 0, 1'000'000'000'000, a);
         else if (a == "all") {
             for (int w = 1; w <= 9; ++w)
                 for (int s = 1; s <= 6; ++s) o.stages.push_back(std::to_string(w) + "-" + std::to_string(s));
