@@ -26,11 +26,12 @@ const GlyphTable& Glyphs() {
 }
 
 // Eight columns: the start in column 2 of row 9, the goal in column 6 from
-// the top row down to the floor, a coin in the air (row 5, column 3).
+// the top row down to the floor under a roof on the top row to its left, a
+// coin in the air (row 5, column 3).
 std::string Stage(char startRowNine = 'S') {
     std::string rows;
     for (int r = 0; r < 12; ++r) {
-        std::string row = r == 0 ? "......F." : r == 10 ? "========" : r == 11 ? "########" : "......|.";
+        std::string row = r == 0 ? "######F." : r == 10 ? "========" : r == 11 ? "########" : "......|.";
         if (r == 9) row[2] = startRowNine;
         if (r == 5) row[3] = 'b';
         rows += row + "\n";

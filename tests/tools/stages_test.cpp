@@ -32,7 +32,7 @@ std::vector<long> Numbers(const std::string& text) {
 // A small stage that keeps every rule: the name on line 1, the legend on
 // lines 2 to 12, "map" on line 13 and row r on line 14 + r. The start
 // stands on the floor in column 2; the goal fills column 6 from the top row
-// down to the floor.
+// down to the floor, under a roof on the top row to its left.
 const char* const kHeader =
     "name のはら\n"
     "cell . 0\n"
@@ -49,7 +49,7 @@ const char* const kHeader =
 
 std::vector<std::string> Rows() {
     std::vector<std::string> rows(12, "......|.");
-    rows[0] = "......F.";
+    rows[0] = "######F.";
     rows[9] = "..S...|.";
     rows[10] = "========";
     rows[11] = "########";
@@ -167,6 +167,7 @@ TEST(StageWriter, RefusesBadSourcesWithFileLineAndColumn) {
         {"a goal that does not reach the top row", Source(shortGoal), 14, 7, "jumped over"},
         {"a goal column with a gap", Source(gap), 18, 7, "jumped over"},
         {"no goal", Source(noGoal), 13, 1, "no goal"},
+        {"a goal without a roof over its run-in", Source(With(Rows(), 0, 3, '.')), 14, 4, "from above the map"},
         {"a character listed twice", Source(Rows(), "cell . 1\n"), 13, 6, "listed twice"},
         {"a value with a hundreds digit", Source(Rows(), "cell x 150\n"), 13, 8, "150"},
         {"an object code with no meaning", Source(Rows(), "cell x 135000\n"), 13, 8, "135000"},

@@ -92,13 +92,28 @@ int GoalGap(const StageSource& s, int col) {
     return r;
 }
 
+// The strongest jumps rise above the top of the map, where no cell stops
+// them, and could carry the player over the goal column into the dead end
+// behind it. A roof on the top row over the run-in keeps the player below
+// the top of the map there, and a player on top of the roof walks off its
+// end straight down into the goal.
+constexpr int kRoofCells = 8;
+
+void CheckRoof(const StageSource& s, const std::string& file, int goalCol) {
+    for (int c = std::max(goalCol - kRoofCells, 0); c < goalCol; ++c)
+        if (!SolidForPlayer(At(s, 0, c)))
+            FailAt(s, file, 0, c,
+                   "the goal can be jumped over from above the map: the " + std::to_string(kRoofCells) +
+                       " cells of the top row left of the goal column must be solid, a roof over the finish");
+}
+
 void CheckGoal(const StageSource& s, const std::string& file) {
     int firstCol = -1;
     for (int c = 0; c < kStageColumns; ++c) {
         bool hasGoal = false;
         for (int r = 0; r < kStageRows && !hasGoal; ++r) hasGoal = IsGoalCode(ObjectCode(At(s, r, c)));
         if (!hasGoal) continue;
-        if (GoalGap(s, c) < 0) return;
+        if (GoalGap(s, c) < 0) return CheckRoof(s, file, c);
         if (firstCol < 0) firstCol = c;
     }
     if (firstCol < 0) FailMap(s, file, "the map has no goal cell (codes 5, 6, 17, 18)");
