@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -170,14 +169,10 @@ int Compose(const Args& a) {
     return 0;
 }
 
-void Interrupt(int) { replay::interrupted = 1; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGINT, Interrupt);
-    std::signal(SIGTERM, Interrupt);
+    replay::HandleSignals();
     try {
         const Args a = Parse(argc, argv);
         if (a.help) {
@@ -186,11 +181,6 @@ int main(int argc, char** argv) {
         }
         return Compose(a);
     } catch (const std::exception& e) {
-        std::string message = e.what();
-        for (char& c : message)
-            if (c == '\n' || c == '\r') c = ' ';
-        std::fflush(stdout);
-        std::fprintf(stderr, "ov_playthrough: %s\n", message.c_str());
-        return 2;
+        return replay::ReportFailure("ov_playthrough", e);
     }
 }
