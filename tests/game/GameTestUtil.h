@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "game/StageMap.h"
+
 namespace gametest {
 
 // Runs each test in a fresh scratch folder that is the current directory.
@@ -25,5 +27,18 @@ bool Exists(const std::string& path);
 
 // The progress state and the pad configuration at program start.
 void ResetProgress();
+
+// An active moving object of the kind, in the given animation and timer
+// state, at (x, y).
+inline Stage::StageObject Object(int kind, int anim, int timer, float x, float y) {
+    Stage::StageObject o{};
+    o.x = x;
+    o.y = y;
+    o.active = 1;
+    o.kind = kind;
+    o.anim = anim;
+    o.timer = timer;
+    return o;
+}
 
 }  // namespace gametest

@@ -20,6 +20,7 @@
 #include "tests/game/FreshProcess.h"
 #include "tests/game/StageDrawHost.h"
 #include "tests/game/GameInventory.h"
+#include "tests/game/GameTestUtil.h"
 #include "tests/support/draw_inventory.h"
 
 namespace {
@@ -30,6 +31,7 @@ using testsupport::DrawInventory;
 
 using gametest::ExpectListed;
 using gametest::GameInventory;
+using gametest::Object;
 
 PlayState Playing() {
     PlayState ps{};
@@ -602,17 +604,6 @@ TEST(SceneryDraw, ItemsShowTheirWorldsPicture) {
 }
 
 // ---------------------------------------------------------------- moving objects
-
-Stage::StageObject Object(int kind, int anim, int timer, float x, float y) {
-    Stage::StageObject o{};
-    o.x = x;
-    o.y = y;
-    o.active = 1;
-    o.kind = kind;
-    o.anim = anim;
-    o.timer = timer;
-    return o;
-}
 
 TEST(ObjectDraw, EachKindShowsItsPictureForItsAnimation) {
     // The rotation of a knocked-out walker: anim x 10 degrees.

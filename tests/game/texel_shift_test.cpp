@@ -22,6 +22,7 @@
 #include "game/stage/Draw.h"
 #include "game/variant/TexelShift.h"
 #include "tests/game/GameInventory.h"
+#include "tests/game/GameTestUtil.h"
 #include "tests/support/draw_inventory.h"
 
 namespace {
@@ -32,6 +33,7 @@ using testsupport::Describe;
 using testsupport::DrawInventory;
 
 using gametest::ExpectListed;
+using gametest::Object;
 
 // The draws of one drawing, its reads checked against the inventory of its
 // shift.
@@ -146,17 +148,6 @@ TEST(TexelShift, SceneryReadsOneLowerAndOneFurtherRightOnAWholePixel) {
         EXPECT_TRUE(Same(b[1].src, {c.wholePixel ? 1.0f : 0.0f, 41, 40, 40})) << Describe(b[1]);
         EXPECT_TRUE(Same(a[0].src, {440, 0, 40, 40}) && Same(a[1].src, {0, 40, 40, 40}));
     }
-}
-
-Stage::StageObject Object(int kind, int anim, int timer, float x, float y) {
-    Stage::StageObject o{};
-    o.x = x;
-    o.y = y;
-    o.active = 1;
-    o.kind = kind;
-    o.anim = anim;
-    o.timer = timer;
-    return o;
 }
 
 // Each object is tested on its own camera value: its x plus scrollX, less
