@@ -44,7 +44,7 @@ void RunScene() {
 }
 
 bool LeavesForSave(int current, int next) {
-    return ((current == ScenePlay || current == SceneCleared) && next == SceneStageSelect) ||
+    return (InStage(current) && next == SceneStageSelect) ||
            ((current == SceneEpilogue || current == SceneEnding) && next == SceneTitle);
 }
 

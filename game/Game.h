@@ -18,6 +18,9 @@ enum Scene : int {
     SceneEnding = 7,
 };
 
+// The stage-play scene, while the stage is played and while its result shows.
+inline bool InStage(int scene) { return scene == ScenePlay || scene == SceneCleared; }
+
 constexpr int WorldCount = 9;
 constexpr int StagesPerWorld = 6;
 constexpr int NameLength = 9;  // glyph codes and the terminator of one stage name

@@ -29,7 +29,6 @@ const char* StageMusicFile(int world) {
 
 namespace {
 
-bool InStage(int scene) { return scene == ScenePlay || scene == SceneCleared; }
 int ClearSlot(int world) { return world < 7 ? MusicSlot::ClearMusic : MusicSlot::ClearMusicLate; }
 
 }  // namespace

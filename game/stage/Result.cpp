@@ -25,9 +25,6 @@ uint8_t resultConfirmWasDown = 0;
 namespace {
 
 constexpr D3DCOLOR Unchanged = 0xFFFFFFFF;
-// The overlay is complete after this tick: every element stands in its
-// final place and every sound has had its tick.
-constexpr int OverlayLastTick = 520;
 
 // ---------------------------------------------------------------- rank
 

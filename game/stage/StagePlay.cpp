@@ -198,7 +198,7 @@ int StagePlay(int scene, int* lives, int* coins, int* stage, int* world, int bes
     Draw(*world);
     scene = GoalStep(&ps, scene, *world, *stage);
     const int next = WayOut(&ps, scene, progress);
-    if (next == ScenePlay || next == SceneCleared) return next;
+    if (InStage(next)) return next;
     return Leave(next);
 }
 

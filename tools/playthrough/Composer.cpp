@@ -20,8 +20,6 @@ namespace {
 
 using replay::FrameInput;
 
-// The result overlay is complete after this tick; a press then leaves.
-constexpr int kOverlayLastTick = 520;
 // The map animation's steps: 0 to 30, and 0 at the start of a run.
 constexpr int kAnimationSteps = 31;
 // Frames with nothing held before the press that enters a stage.
@@ -134,7 +132,7 @@ FrameInput Composer::Decide(int frame) {
     const int scene = ComingScene();
     const bool sceneChanged = scene != previousScene;
     previousScene = scene;
-    if (inStage && scene != Game::ScenePlay && scene != Game::SceneCleared) StageLeft(frame);
+    if (inStage && !Game::InStage(scene)) StageLeft(frame);
     if (!error.empty()) return FrameInput();
     if (!inStage && frame - lastProgress > kMenuFrameLimit)
         return Fail("no stage was entered in " + std::to_string(kMenuFrameLimit) + " frames " +
@@ -235,7 +233,7 @@ FrameInput Composer::PlayStage(int frame) {
     // animation will stand at the step a stage starts from in a run of its
     // own: the confirming frame's map draw then takes it to 0.
     const FrameInput& wanted = script.At(stageFrame);
-    if (!confirmSeen && Game::nextScene == Game::SceneCleared && Stage::resultTimer > kOverlayLastTick &&
+    if (!confirmSeen && Game::nextScene == Game::SceneCleared && Stage::resultTimer > Stage::OverlayLastTick &&
         ConfirmsResult(wanted) && !ConfirmsResult(LastHeld())) {
         confirmSeen = true;
         waitLeft = (kAnimationSteps - 1 - Stage::cellAnimCounter % kAnimationSteps) % kAnimationSteps;

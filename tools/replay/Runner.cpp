@@ -263,7 +263,7 @@ struct Driver {
                 if (phase == Phase::Done) break;
                 // A player ends the run itself: it may go back to an earlier
                 // state of the stage after it was left.
-                if (!player && Game::nextScene != Game::ScenePlay && Game::nextScene != Game::SceneCleared) {
+                if (!player && !Game::InStage(Game::nextScene)) {
                     result.left = true;
                     result.sceneAfter = Game::nextScene;
                     result.cpuSeconds = CpuSeconds() - cpuAtStart;
