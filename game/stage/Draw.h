@@ -13,6 +13,10 @@ namespace Stage {
 // The map animation's step, 0 to 30, advanced by every map draw and never
 // reset, so it runs on across stages, deaths and menus.
 extern int cellAnimCounter;
+// What the other drawings keep from one frame to the next: the idle
+// blink's step, and the pause menu's last cursor, wobble and opening tint.
+extern int idleBlinkCounter;
+extern int pausePrevCursor, pauseWobbleCounter, pauseWobbleAngle, pauseTintAlpha;
 
 void DrawBackground(PlayState ps, int world);
 void DrawMap(PlayState ps, int stageMap[MapCells]);

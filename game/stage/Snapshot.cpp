@@ -3,19 +3,12 @@
 #include <cstring>
 #include <type_traits>
 
+#include "game/stage/Draw.h"
 #include "game/stage/Result.h"
 #include "game/stage/Rhythm.h"
 #include "game/stage/Scene.h"
 
 namespace Stage {
-
-// The state kept by the drawing and the result overlay.
-extern int cellAnimCounter;
-extern int idleBlinkCounter;
-extern int pausePrevCursor, pauseWobbleCounter, pauseWobbleAngle, pauseTintAlpha;
-extern float resultPanelX, resultPanelY;
-extern int resultPanelAngle;
-extern uint8_t resultConfirmDown, resultConfirmWasDown;
 
 namespace {
 

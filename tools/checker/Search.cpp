@@ -10,6 +10,7 @@
 #include "game/stage/Scene.h"
 #include "game/stage/Snapshot.h"
 #include "platform/dinput8/dinput8.h"
+#include "tools/replay/DikNames.h"
 
 namespace checker {
 
@@ -21,18 +22,15 @@ using Stage::StageSnapshot;
 constexpr int kSettleFrames = 420;
 // Saved states waiting to be tried from; the least promising go first.
 constexpr size_t kOpenLimit = 2500;
-// Frames of the result overlay before its confirm press counts.
-constexpr int kResultFrames = 521;
 // Frames the stage may take to be left after the confirm press.
 constexpr int kLeaveFrames = 600;
 constexpr int kRoutePeriod = 15;
 constexpr float kItemBonus = 400.0f;
 
-struct Action {
-    int wait;
-    const char* commands;  // M move, J jump, C charge, R roll
-};
+// The scan code each key stands for.
+constexpr int kDikCodes[] = {0, DIK_RIGHT, DIK_UP, DIK_LEFT, DIK_DOWN, DIK_RETURN};
 
+// M move, J jump, C charge, R roll.
 Key KeyOf(char command) {
     switch (command) {
         case 'M': return KeyMove;
@@ -62,9 +60,6 @@ std::vector<std::vector<uint8_t>> MakeTries() {
             if (t.back() != 'C') sequences.push_back(t);
         level = next;
     }
-    std::vector<Action> actions;
-    std::vector<std::string> keep;
-    for (const std::string& s : sequences) keep.push_back(s);
     static const char* kWaited[] = {"M", "J", "MM", "JJ", "MJ", "JM", "MMM", "JJJ", "MJJ", "CJ", "CM", "MMMM", "R"};
     static const int kWaits[] = {12, 30, 60, 100};
     std::vector<std::vector<uint8_t>> tries;
@@ -77,7 +72,7 @@ std::vector<std::vector<uint8_t>> MakeTries() {
         }
         tries.push_back(keys);
     };
-    for (const std::string& s : keep) add(0, s);
+    for (const std::string& s : sequences) add(0, s);
     for (int wait : kWaits)
         for (const char* s : kWaited) add(wait, s);
     return tries;
@@ -85,7 +80,7 @@ std::vector<std::vector<uint8_t>> MakeTries() {
 
 // The stage has been left: for stage select, or after 6-6 and 9-6 for the
 // epilogue and the ending.
-bool StageLeft() { return Game::nextScene != Game::ScenePlay && Game::nextScene != Game::SceneCleared; }
+bool StageLeft() { return !Game::InStage(Game::nextScene); }
 
 // The player could enter a command in the coming frame.
 bool EntryOpen(const PlayState& ps) {
@@ -95,16 +90,7 @@ bool EntryOpen(const PlayState& ps) {
 
 }  // namespace
 
-const char* KeyName(Key key) {
-    switch (key) {
-        case KeyMove: return "DIK_RIGHT";
-        case KeyJump: return "DIK_UP";
-        case KeyCharge: return "DIK_LEFT";
-        case KeyRoll: return "DIK_DOWN";
-        case KeyConfirm: return "DIK_RETURN";
-        default: return "";
-    }
-}
+std::string KeyName(Key key) { return key == KeyNone ? "" : replay::DikName(kDikCodes[key]); }
 
 struct Search::State {
     enum class Phase { Start, Try, Finish, Verify, Done };
@@ -136,6 +122,7 @@ struct Search::State {
     std::unordered_set<uint64_t> seen;
     int startLives = 0;
     float goalX = 0;
+    bool goalKnown = false;  // the stage is set up and goalX taken from its map
 
     // The try being played: from node `from` (-1: the stage's start).
     int from = -1;
@@ -320,11 +307,11 @@ struct Search::State {
         script.push_back((uint8_t)held);
         held = KeyNone;
         if (StageLeft()) return StartVerify();
-        if (confirmAt < 0 && Stage::resultTimer >= kResultFrames) {
+        if (confirmAt < 0 && Stage::resultTimer > Stage::OverlayLastTick) {
             confirmAt = finishFrames;
             held = KeyConfirm;
         }
-        if (finishFrames > kResultFrames + kLeaveFrames + 600) phase = Phase::Done;  // never left
+        if (finishFrames > Stage::OverlayLastTick + kLeaveFrames + 600) phase = Phase::Done;  // never left
     }
 
     // Plays the script found from the start once more, as a replay of it
@@ -380,7 +367,10 @@ struct Search::State {
                 break;
             case Phase::Try:
                 AfterTryFrame();
-                if (goalX == 0 && Stage::stageSetUp) goalX = GoalX();
+                if (!goalKnown && Stage::stageSetUp) {
+                    goalX = GoalX();
+                    goalKnown = true;
+                }
                 break;
             case Phase::Finish:
                 AfterFinishFrame();
@@ -397,8 +387,7 @@ struct Search::State {
             return false;
         }
         *next = replay::FrameInput();
-        static const int kCodes[] = {0, DIK_RIGHT, DIK_UP, DIK_LEFT, DIK_DOWN, DIK_RETURN};
-        if (held != KeyNone) next->keys.push_back(kCodes[held]);
+        if (held != KeyNone) next->keys.push_back(kDikCodes[held]);
         return true;
     }
 };

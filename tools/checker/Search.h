@@ -31,7 +31,7 @@ struct SearchLimits {
 
 // One frame's key: at most one key is held in a frame of a found script.
 enum Key : uint8_t { KeyNone, KeyMove, KeyJump, KeyCharge, KeyRoll, KeyConfirm };
-const char* KeyName(Key key);  // DIK_ name
+std::string KeyName(Key key);  // DIK_ name
 
 struct Found {
     bool cleared = false;
